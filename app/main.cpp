@@ -8,7 +8,8 @@ namespace vesk {
 int appMain(int argc, char** argv, channel::BinaryMessenger& messenger) {
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/Vesk/ui/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
+    if (engine.rootObjects().isEmpty())
+        return 1;
     return QGuiApplication::exec();
 }
 

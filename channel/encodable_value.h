@@ -40,7 +40,8 @@ public:
     // The value under `key` when this is a map holding it, else null.
     const EncodableValue* Find(const std::string& key) const {
         const auto* map = TryGet<EncodableMap>();
-        if (!map) return nullptr;
+        if (!map)
+            return nullptr;
         auto it = map->find(key);
         return it == map->end() ? nullptr : &it->second;
     }

@@ -54,7 +54,8 @@ public:
     template <typename T>
     void Fixed(T value) {
         const auto bits = ToBits(value);
-        for (size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        for (size_t i = 0; i < sizeof(T); ++i)
+            out_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     }
 
     void Size(size_t size) {
@@ -94,7 +95,8 @@ public:
         } else if (const auto* list = value.TryGet<EncodableList>()) {
             Byte(kList);
             Size(list->size());
-            for (const auto& item : *list) Value(item);
+            for (const auto& item : *list)
+                Value(item);
         } else if (const auto* map = value.TryGet<EncodableMap>()) {
             Byte(kMap);
             Size(map->size());
@@ -134,8 +136,10 @@ public:
     size_t Size() {
         Need(1, "a size");
         const uint8_t first = in_[pos_++];
-        if (first < 254) return first;
-        if (first == 254) return Fixed<uint16_t>("a 16-bit size");
+        if (first < 254)
+            return first;
+        if (first == 254)
+            return Fixed<uint16_t>("a 16-bit size");
         return Fixed<uint32_t>("a 32-bit size");
     }
 
@@ -150,12 +154,14 @@ public:
     std::string TextValue(const char* what) {
         EncodableValue value = Value(0);
         auto* text = value.TryGet<std::string>();
-        if (!text) throw CodecError(std::string("Expected a text for ") + what);
+        if (!text)
+            throw CodecError(std::string("Expected a text for ") + what);
         return std::move(*text);
     }
 
     EncodableValue Value(int depth) {
-        if (depth > kMaxDepth) throw CodecError("Message nested too deeply");
+        if (depth > kMaxDepth)
+            throw CodecError("Message nested too deeply");
         const uint8_t tag = Byte();
         switch (tag) {
             case kNull:
@@ -178,7 +184,8 @@ public:
                 Need(count, "list elements");
                 EncodableList list;
                 list.reserve(count);
-                for (size_t i = 0; i < count; ++i) list.push_back(Value(depth + 1));
+                for (size_t i = 0; i < count; ++i)
+                    list.push_back(Value(depth + 1));
                 return list;
             }
             case kMap: {
@@ -199,8 +206,7 @@ public:
 
     void ExpectEnd() {
         if (!AtEnd()) {
-            throw CodecError("Unexpected " + std::to_string(in_.size() - pos_) +
-                             " trailing bytes");
+            throw CodecError("Unexpected " + std::to_string(in_.size() - pos_) + " trailing bytes");
         }
     }
 
@@ -268,7 +274,8 @@ ByteBuffer StandardMethodCodec::EncodeResult(const MethodResult& result) {
 }
 
 MethodResult StandardMethodCodec::DecodeResult(const ByteBuffer& bytes) {
-    if (bytes.empty()) return MethodResult::NotImplemented();
+    if (bytes.empty())
+        return MethodResult::NotImplemented();
     Reader reader(bytes);
     const uint8_t envelope = reader.Byte();
     MethodResult result;

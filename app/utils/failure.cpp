@@ -3,7 +3,8 @@
 namespace vesk {
 
 QString failureText(const std::exception& error) {
-    if (const auto* failure = dynamic_cast<const Failure*>(&error)) return failure->toString();
+    if (const auto* failure = dynamic_cast<const Failure*>(&error))
+        return failure->toString();
     return QString::fromUtf8(error.what());
 }
 

@@ -41,11 +41,13 @@ void WorkerMessenger::Run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            if (queue_.empty())
+                return;
             next = std::move(queue_.front());
             queue_.pop_front();
             auto it = handlers_.find(next.channel);
-            if (it != handlers_.end()) handler = it->second;
+            if (it != handlers_.end())
+                handler = it->second;
         }
         auto reply = next.reply ? std::move(next.reply) : [](channel::ByteBuffer) {};
         if (handler) {

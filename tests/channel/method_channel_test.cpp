@@ -44,9 +44,12 @@ TEST(MethodChannel, HandlerAnswersEachKind) {
     LoopbackMessenger messenger;
     MethodChannel channel(messenger, "v2ray");
     channel.SetMethodCallHandler([](const MethodCall& call) {
-        if (call.method == "echo") return MethodResult::Success(call.arguments);
-        if (call.method == "fail") return MethodResult::Error("START_FAILED", "no core");
-        if (call.method == "throw") throw std::runtime_error("boom");
+        if (call.method == "echo")
+            return MethodResult::Success(call.arguments);
+        if (call.method == "fail")
+            return MethodResult::Error("START_FAILED", "no core");
+        if (call.method == "throw")
+            throw std::runtime_error("boom");
         return MethodResult::NotImplemented();
     });
 

@@ -21,8 +21,8 @@ TEST_P(ValueRoundTrip, KeepsKindAndContent) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, ValueRoundTrip,
     ::testing::Values(
-        EncodableValue(), EncodableValue(true), EncodableValue(false),
-        EncodableValue(int32_t{0}), EncodableValue(std::numeric_limits<int32_t>::min()),
+        EncodableValue(), EncodableValue(true), EncodableValue(false), EncodableValue(int32_t{0}),
+        EncodableValue(std::numeric_limits<int32_t>::min()),
         EncodableValue(std::numeric_limits<int32_t>::max()),
         EncodableValue(std::numeric_limits<int64_t>::min()), EncodableValue(int64_t{7}),
         EncodableValue(0.1), EncodableValue(-1e300), EncodableValue(std::string()),
@@ -31,10 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodableValue(std::string("nul\0inside", 10)), EncodableValue(EncodableList{}),
         EncodableValue(EncodableMap{}),
         EncodableValue(EncodableList{1, int64_t{2}, "three", EncodableValue(), 4.5}),
-        EncodableValue(EncodableMap{{"config_data", "{}"},
-                                    {"selected_apps", EncodableList{"a.exe", "b.exe"}},
-                                    {"nested", EncodableMap{{"deep", EncodableList{
-                                                                         EncodableMap{{"x", true}}}}}}})));
+        EncodableValue(EncodableMap{
+            {"config_data", "{}"},
+            {"selected_apps", EncodableList{"a.exe", "b.exe"}},
+            {"nested", EncodableMap{{"deep", EncodableList{EncodableMap{{"x", true}}}}}}})));
 
 TEST(StandardMethodCodec, KeepsInt32AndInt64Apart) {
     EXPECT_TRUE(RoundTrip(int32_t{5}).Is<int32_t>());
@@ -105,15 +105,15 @@ ByteBuffer DeepList(size_t depth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptInput,
-    ::testing::Values(
-        CorruptCase{"unknown_type", {99}}, CorruptCase{"empty", {}},
-        CorruptCase{"string_longer_than_buffer", {7, 10, 'a', 'b'}},
-        CorruptCase{"huge_32bit_size", {7, 255, 0xff, 0xff, 0xff, 0xff}},
-        CorruptCase{"list_count_beyond_buffer", {12, 255, 0xff, 0xff, 0xff, 0x7f, 0}},
-        CorruptCase{"map_key_truncated", {13, 1, 5, 'k'}},
-        CorruptCase{"map_value_missing", {13, 1, 1, 'k'}},
-        CorruptCase{"int64_short", {4, 1, 2, 3}}, CorruptCase{"double_short", {6, 0, 0}},
-        CorruptCase{"trailing_bytes", {0, 0}}, CorruptCase{"too_deep", DeepList(100000)}),
+    ::testing::Values(CorruptCase{"unknown_type", {99}}, CorruptCase{"empty", {}},
+                      CorruptCase{"string_longer_than_buffer", {7, 10, 'a', 'b'}},
+                      CorruptCase{"huge_32bit_size", {7, 255, 0xff, 0xff, 0xff, 0xff}},
+                      CorruptCase{"list_count_beyond_buffer", {12, 255, 0xff, 0xff, 0xff, 0x7f, 0}},
+                      CorruptCase{"map_key_truncated", {13, 1, 5, 'k'}},
+                      CorruptCase{"map_value_missing", {13, 1, 1, 'k'}},
+                      CorruptCase{"int64_short", {4, 1, 2, 3}},
+                      CorruptCase{"double_short", {6, 0, 0}}, CorruptCase{"trailing_bytes", {0, 0}},
+                      CorruptCase{"too_deep", DeepList(100000)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StandardMethodCodec, MethodNameMustBeText) {
