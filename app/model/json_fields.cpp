@@ -114,14 +114,18 @@ std::optional<QString> JsonFields::optionalText(const char* key) const {
 }
 
 qint64 JsonFields::parsedInteger(const char* key) const {
-    return parseDecimalInteger(jsonTextForm(value(key)).toStdString()).value_or(0);
+    return integerOrParsed(key).value_or(0);
 }
 
 std::optional<qint64> JsonFields::integerOrParsed(const char* key) const {
+    // Only integers and strings have a text form that can be a whole decimal integer: reals
+    // always show a fraction part or exponent, and the other kinds are words or brackets.
     const Json& found = value(key);
     if (found.is_number_integer())
         return signedInteger(found);
-    return parseDecimalInteger(jsonTextForm(found).toStdString());
+    if (found.is_string())
+        return parseDecimalInteger(found.get_ref<const std::string&>());
+    return std::nullopt;
 }
 
 qint64 JsonFields::integer(const char* key) const {
