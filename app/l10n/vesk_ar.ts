@@ -1,0 +1,841 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Access Code</source>
+        <translation>رمز الوصول</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>تم رفض الوصول</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>الحساب</translation>
+    </message>
+    <message>
+        <source>Account Usage</source>
+        <translation>استخدام الحساب</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>نشط</translation>
+    </message>
+    <message>
+        <source>Active until</source>
+        <translation>نشط حتى</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>الإدارة</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>مسؤول</translation>
+    </message>
+    <message>
+        <source>Admin Panel</source>
+        <translation>لوحة الإدارة</translation>
+    </message>
+    <message>
+        <source>Allow selected apps only</source>
+        <translation>السماح للتطبيقات المحددة فقط</translation>
+    </message>
+    <message>
+        <source>Already have an account?</source>
+        <translation>لديك حساب بالفعل؟</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>تعيين</translation>
+    </message>
+    <message>
+        <source>Assigned by admin</source>
+        <translation>تم التعيين بواسطة المسؤول</translation>
+    </message>
+    <message>
+        <source>Assigned plan</source>
+        <translation>خطة معيّنة</translation>
+    </message>
+    <message>
+        <source>Assign Plan</source>
+        <translation>تعيين خطة</translation>
+    </message>
+    <message>
+        <source>Assign plan to</source>
+        <translation>تعيين خطة للمستخدم</translation>
+    </message>
+    <message>
+        <source>Attach</source>
+        <translation>ربط</translation>
+    </message>
+    <message>
+        <source>Attach User</source>
+        <translation>ربط مستخدم</translation>
+    </message>
+    <message>
+        <source>Audit</source>
+        <translation>التدقيق</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>استعراض</translation>
+    </message>
+    <message>
+        <source>Browse failed: </source>
+        <translation>فشل الاستعراض: </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Canceled At</source>
+        <translation>تاريخ الإلغاء</translation>
+    </message>
+    <message>
+        <source>Cert domain</source>
+        <translation>نطاق الشهادة</translation>
+    </message>
+    <message>
+        <source>Change Server</source>
+        <translation>تغيير الخادم</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>الرمز</translation>
+    </message>
+    <message>
+        <source>Code is required</source>
+        <translation>الرمز مطلوب</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>تأكيد كلمة المرور</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>اتصال</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>جارٍ الاتصال</translation>
+    </message>
+    <message>
+        <source>Connection Time</source>
+        <translation>مدة الاتصال</translation>
+    </message>
+    <message>
+        <source>Could not launch checkout URL</source>
+        <translation>تعذّر فتح صفحة الدفع</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>الدولة</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>إنشاء</translation>
+    </message>
+    <message>
+        <source>Create Account</source>
+        <translation>إنشاء حساب</translation>
+    </message>
+    <message>
+        <source>Create Device</source>
+        <translation>إنشاء جهاز</translation>
+    </message>
+    <message>
+        <source>Create Plan</source>
+        <translation>إنشاء خطة</translation>
+    </message>
+    <message>
+        <source>Create Server</source>
+        <translation>إنشاء خادم</translation>
+    </message>
+    <message>
+        <source>Create User</source>
+        <translation>إنشاء مستخدم</translation>
+    </message>
+    <message>
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>أنشئ حسابك لبدء إدارة وصولك إلى VPN.</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>العملة</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>الحالية</translation>
+    </message>
+    <message>
+        <source>Current Device Usage</source>
+        <translation>استخدام الجهاز الحالي</translation>
+    </message>
+    <message>
+        <source>Current Plan</source>
+        <translation>الخطة الحالية</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>الأجهزة</translation>
+    </message>
+    <message>
+        <source>Devices Count</source>
+        <translation>عدد الأجهزة</translation>
+    </message>
+    <message>
+        <source>Device UID</source>
+        <translation>معرّف الجهاز (UID)</translation>
+    </message>
+    <message>
+        <source>Disallow selected apps</source>
+        <translation>استثناء التطبيقات المحددة</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message>
+        <source>Disconnecting</source>
+        <translation>جارٍ قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Don&apos;t have an account?</source>
+        <translation>ليس لديك حساب؟</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>تنزيل</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>التنزيل</translation>
+    </message>
+    <message>
+        <source>Download Bytes</source>
+        <translation>بايتات التنزيل</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>تعديل الجهاز</translation>
+    </message>
+    <message>
+        <source>Edit Plan</source>
+        <translation>تعديل الخطة</translation>
+    </message>
+    <message>
+        <source>Edit Server</source>
+        <translation>تعديل الخادم</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>field label</comment>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>compact label</comment>
+        <translation>البريد</translation>
+    </message>
+    <message>
+        <source>Enable Notifications</source>
+        <translation>تفعيل الإشعارات</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>التشفير</translation>
+    </message>
+    <message>
+        <source>Ends At</source>
+        <translation>تاريخ الانتهاء</translation>
+    </message>
+    <message>
+        <source>Enter a valid email</source>
+        <translation>أدخل بريدًا إلكترونيًا صالحًا</translation>
+    </message>
+    <message>
+        <source>Enter code</source>
+        <translation>أدخل الرمز</translation>
+    </message>
+    <message>
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>أدخل الرمز الذي قدّمه لك المسؤول. تحتاج إلى ذلك مرة واحدة فقط على هذا الجهاز.</translation>
+    </message>
+    <message>
+        <source>Enter your code</source>
+        <translation>أدخل رمزك</translation>
+    </message>
+    <message>
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>أدخل بريدك الإلكتروني وسنرسل إليك رابطًا أو رمزًا لإعادة التعيين.</translation>
+    </message>
+    <message>
+        <source>Enter your name</source>
+        <translation>أدخل اسمك</translation>
+    </message>
+    <message>
+        <source>Entity</source>
+        <translation>الكيان</translation>
+    </message>
+    <message>
+        <source>Executable path</source>
+        <translation>مسار الملف التنفيذي</translation>
+    </message>
+    <message>
+        <source>Failed to load data</source>
+        <translation>فشل تحميل البيانات</translation>
+    </message>
+    <message>
+        <source>Failed to load plans</source>
+        <translation>فشل تحميل الخطط</translation>
+    </message>
+    <message>
+        <source>Failed to open settings</source>
+        <translation>فشل فتح الإعدادات</translation>
+    </message>
+    <message>
+        <source>Failed to start VPN</source>
+        <translation>فشل تشغيل VPN</translation>
+    </message>
+    <message>
+        <source>Failed to stop VPN</source>
+        <translation>فشل إيقاف VPN</translation>
+    </message>
+    <message>
+        <source>Fingerprint</source>
+        <translation>البصمة</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>العلم</translation>
+    </message>
+    <message>
+        <source>Flow</source>
+        <translation>التدفق</translation>
+    </message>
+    <message>
+        <source>Forgot Password</source>
+        <translation>استعادة كلمة المرور</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>هل نسيت كلمة المرور؟</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>payment kind</comment>
+        <translation>مجاني</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>price</comment>
+        <translation>مجانًا</translation>
+    </message>
+    <message>
+        <source>Free tier: limited monthly usage</source>
+        <translation>الباقة المجانية: استخدام شهري محدود</translation>
+    </message>
+    <message>
+        <source>Full name</source>
+        <translation>الاسم الكامل</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>Get Premium</source>
+        <translation>احصل على بريميوم</translation>
+    </message>
+    <message>
+        <source>Go to Sign In</source>
+        <translation>الانتقال إلى تسجيل الدخول</translation>
+    </message>
+    <message>
+        <source>Guest mode</source>
+        <translation>وضع الضيف</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>المضيف</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>غير نشط</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>الفترة</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>عنوان IP</translation>
+    </message>
+    <message>
+        <source>Is Admin</source>
+        <translation>صلاحيات المسؤول</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>المفتاح</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>اللغة</translation>
+    </message>
+    <message>
+        <source>Last Seen At</source>
+        <translation>آخر ظهور</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>لاحقًا</translation>
+    </message>
+    <message>
+        <source>Loading Plans...</source>
+        <translation>جارٍ تحميل الخطط...</translation>
+    </message>
+    <message>
+        <source>LOCKED</source>
+        <translation>مقفل</translation>
+    </message>
+    <message>
+        <source>Logged in successfully</source>
+        <translation>تم تسجيل الدخول بنجاح</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message>
+        <source>Log In With Code</source>
+        <translation>تسجيل الدخول بالرمز</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>تسجيل الخروج</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>Min 6 chars</source>
+        <translation>6 أحرف على الأقل</translation>
+    </message>
+    <message>
+        <source>NA</source>
+        <translation>لا يوجد</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>create button</comment>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>new values</comment>
+        <translation>القيمة الجديدة</translation>
+    </message>
+    <message>
+        <source>No active plan</source>
+        <translation>لا توجد خطة نشطة</translation>
+    </message>
+    <message>
+        <source>No apps selected</source>
+        <translation>لم يتم تحديد أي تطبيقات</translation>
+    </message>
+    <message>
+        <source>No checkout url returned</source>
+        <translation>لم يتم إرجاع رابط الدفع</translation>
+    </message>
+    <message>
+        <source>No email available</source>
+        <translation>لا يوجد بريد إلكتروني</translation>
+    </message>
+    <message>
+        <source>No internet connection was detected. Please reconnect manually</source>
+        <translation>لم يتم اكتشاف اتصال بالإنترنت. يرجى إعادة الاتصال يدويًا</translation>
+    </message>
+    <message>
+        <source>No plan</source>
+        <translation>بدون خطة</translation>
+    </message>
+    <message>
+        <source>No subscription</source>
+        <translation>لا يوجد اشتراك</translation>
+    </message>
+    <message>
+        <source>No subscription data available</source>
+        <translation>لا تتوفر بيانات عن الاشتراك</translation>
+    </message>
+    <message>
+        <source>No subscription history available</source>
+        <translation>لا يوجد سجل اشتراكات</translation>
+    </message>
+    <message>
+        <source>Not authenticated</source>
+        <translation>لم تتم المصادقة</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>غير متوفر</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>No User</source>
+        <translation>بدون مستخدم</translation>
+    </message>
+    <message>
+        <source>No user data available</source>
+        <translation>لا تتوفر بيانات المستخدم</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Old</source>
+        <translation>القيمة السابقة</translation>
+    </message>
+    <message>
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>ستستخدم ملفات exe المحددة فقط شبكة VPN.</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>مفتوح</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>فتح الإعدادات</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>مدفوع</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>كلمتا المرور غير متطابقتين</translation>
+    </message>
+    <message>
+        <source>Payment type</source>
+        <translation>نوع الدفع</translation>
+    </message>
+    <message>
+        <source>Personal Information</source>
+        <translation>المعلومات الشخصية</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>الخطة</translation>
+    </message>
+    <message>
+        <source>Plans</source>
+        <translation>الخطط</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>المنصة</translation>
+    </message>
+    <message>
+        <source>Please enable notifications to receive VPN status updates</source>
+        <translation>يرجى تفعيل الإشعارات لتلقي تحديثات حالة VPN</translation>
+    </message>
+    <message>
+        <source>Please enter your code</source>
+        <translation>يرجى إدخال رمزك</translation>
+    </message>
+    <message>
+        <source>Please select a server first</source>
+        <translation>يرجى اختيار خادم أولاً</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>يرجى الانتظار</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>المنفذ</translation>
+    </message>
+    <message>
+        <source>Premium plan — unlimited usage</source>
+        <translation>الخطة المميزة — استخدام غير محدود</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Price cents</source>
+        <translation>السعر بالسنت</translation>
+    </message>
+    <message>
+        <source>Protocol type</source>
+        <translation>نوع البروتوكول</translation>
+    </message>
+    <message>
+        <source>Public key</source>
+        <translation>المفتاح العام</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>عام</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>تذكرني</translation>
+    </message>
+    <message>
+        <source>Renewed At</source>
+        <translation>تاريخ التجديد</translation>
+    </message>
+    <message>
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>تم إرسال تعليمات إعادة التعيين إلى بريدك الإلكتروني.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>فشل الحفظ</translation>
+    </message>
+    <message>
+        <source>Search plans</source>
+        <translation>البحث عن الخطط</translation>
+    </message>
+    <message>
+        <source>Search users</source>
+        <translation>البحث عن المستخدمين</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>الأمان</translation>
+    </message>
+    <message>
+        <source>Select Application</source>
+        <translation>اختر تطبيقًا</translation>
+    </message>
+    <message>
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>ستتجاوز ملفات exe المحددة شبكة VPN.</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>إرسال</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>الخوادم</translation>
+    </message>
+    <message>
+        <source>Traffic limit</source>
+        <translation>حد البيانات</translation>
+    </message>
+    <message>
+        <source>Traffic used</source>
+        <translation>البيانات المستخدمة</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message>
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>تم حفظ الإعدادات. أعد الاتصال بـ VPN لتطبيق التغييرات.</translation>
+    </message>
+    <message>
+        <source>Short id</source>
+        <translation>المعرّف المختصر</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message>
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>سجّل الدخول باستخدام البريد الإلكتروني وكلمة المرور أو باستخدام رمز الوصول.</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>التسجيل</translation>
+    </message>
+    <message>
+        <source>Sni</source>
+        <translation>SNI</translation>
+    </message>
+    <message>
+        <source>SSH Bin</source>
+        <translation>ملف SSH التنفيذي</translation>
+    </message>
+    <message>
+        <source>SSH Config Path</source>
+        <translation>مسار إعدادات SSH</translation>
+    </message>
+    <message>
+        <source>SSH Key</source>
+        <translation>مفتاح SSH</translation>
+    </message>
+    <message>
+        <source>SSH Timeout</source>
+        <translation>مهلة SSH</translation>
+    </message>
+    <message>
+        <source>SSH User</source>
+        <translation>مستخدم SSH</translation>
+    </message>
+    <message>
+        <source>Started At</source>
+        <translation>تاريخ البدء</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>Stripe price id</source>
+        <translation>معرّف السعر في Stripe</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>اشترك</translation>
+    </message>
+    <message>
+        <source>Subscription</source>
+        <translation>الاشتراك</translation>
+    </message>
+    <message>
+        <source>Subscription activated!</source>
+        <translation>تم تفعيل الاشتراك!</translation>
+    </message>
+    <message>
+        <source>Subscription Dates</source>
+        <translation>تواريخ الاشتراك</translation>
+    </message>
+    <message>
+        <source>Subscription History</source>
+        <translation>سجل الاشتراكات</translation>
+    </message>
+    <message>
+        <source>Total Traffic</source>
+        <translation>إجمالي البيانات</translation>
+    </message>
+    <message>
+        <source>Traffic Limit</source>
+        <translation>حد البيانات</translation>
+    </message>
+    <message>
+        <source>Traffic Used</source>
+        <translation>البيانات المستخدمة</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>النوع</translation>
+    </message>
+    <message>
+        <source>Unknown action</source>
+        <translation>إجراء غير معروف</translation>
+    </message>
+    <message>
+        <source>Unknown Plan</source>
+        <translation>خطة غير معروفة</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>رفع</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>ترقية</translation>
+    </message>
+    <message>
+        <source>Upgrade Plan</source>
+        <translation>ترقية الخطة</translation>
+    </message>
+    <message>
+        <source>Upgrade / Subscribe</source>
+        <translation>ترقية / اشتراك</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>الرفع</translation>
+    </message>
+    <message>
+        <source>Upload Bytes</source>
+        <translation>بايتات الرفع</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>المستخدم</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>المستخدمون</translation>
+    </message>
+    <message>
+        <source>uuid</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>VPN cannot start right now</source>
+        <translation>لا يمكن تشغيل VPN الآن</translation>
+    </message>
+    <message>
+        <source>Windows settings</source>
+        <translation>إعدادات Windows</translation>
+    </message>
+    <message>
+        <source>Windows settings load error:</source>
+        <translation>خطأ في تحميل إعدادات Windows:</translation>
+    </message>
+    <message>
+        <source>Xray Bin Path</source>
+        <translation>مسار ملف Xray التنفيذي</translation>
+    </message>
+    <message>
+        <source>Xray Client UUID</source>
+        <translation>معرّف UUID لعميل Xray</translation>
+    </message>
+    <message>
+        <source>Xray Email</source>
+        <translation>بريد Xray الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Xray Stats Server</source>
+        <translation>خادم إحصاءات Xray</translation>
+    </message>
+    <message>
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>يجب تسجيل الدخول أولًا لعرض اشتراكك أو ترقيته.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,841 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Access Code</source>
+        <translation>Access Code</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Account Usage</source>
+        <translation>Account Usage</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Active until</source>
+        <translation>Active until</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>Admin Panel</source>
+        <translation>Admin Panel</translation>
+    </message>
+    <message>
+        <source>Allow selected apps only</source>
+        <translation>Allow selected apps only</translation>
+    </message>
+    <message>
+        <source>Already have an account?</source>
+        <translation>Already have an account?</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Assigned by admin</source>
+        <translation>Assigned by admin</translation>
+    </message>
+    <message>
+        <source>Assigned plan</source>
+        <translation>Assigned plan</translation>
+    </message>
+    <message>
+        <source>Assign Plan</source>
+        <translation>Assign Plan</translation>
+    </message>
+    <message>
+        <source>Assign plan to</source>
+        <translation>Assign plan to</translation>
+    </message>
+    <message>
+        <source>Attach</source>
+        <translation>Attach</translation>
+    </message>
+    <message>
+        <source>Attach User</source>
+        <translation>Attach User</translation>
+    </message>
+    <message>
+        <source>Audit</source>
+        <translation>Audit</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Browse failed: </source>
+        <translation>Browse failed: </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Canceled At</source>
+        <translation>Canceled At</translation>
+    </message>
+    <message>
+        <source>Cert domain</source>
+        <translation>Cert domain</translation>
+    </message>
+    <message>
+        <source>Change Server</source>
+        <translation>Change Server</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Code is required</source>
+        <translation>Code is required</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>Confirm password</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Connection Time</source>
+        <translation>Connection Time</translation>
+    </message>
+    <message>
+        <source>Could not launch checkout URL</source>
+        <translation>Could not launch checkout URL</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Create Account</source>
+        <translation>Create Account</translation>
+    </message>
+    <message>
+        <source>Create Device</source>
+        <translation>Create Device</translation>
+    </message>
+    <message>
+        <source>Create Plan</source>
+        <translation>Create Plan</translation>
+    </message>
+    <message>
+        <source>Create Server</source>
+        <translation>Create Server</translation>
+    </message>
+    <message>
+        <source>Create User</source>
+        <translation>Create User</translation>
+    </message>
+    <message>
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>Create your account to start managing your VPN access.</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Currency</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Current Device Usage</source>
+        <translation>Current Device Usage</translation>
+    </message>
+    <message>
+        <source>Current Plan</source>
+        <translation>Current Plan</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Devices Count</source>
+        <translation>Devices Count</translation>
+    </message>
+    <message>
+        <source>Device UID</source>
+        <translation>Device UID</translation>
+    </message>
+    <message>
+        <source>Disallow selected apps</source>
+        <translation>Disallow selected apps</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Disconnecting</source>
+        <translation>Disconnecting</translation>
+    </message>
+    <message>
+        <source>Don&apos;t have an account?</source>
+        <translation>Don&apos;t have an account?</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Download Bytes</source>
+        <translation>Download Bytes</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Edit Device</translation>
+    </message>
+    <message>
+        <source>Edit Plan</source>
+        <translation>Edit Plan</translation>
+    </message>
+    <message>
+        <source>Edit Server</source>
+        <translation>Edit Server</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>field label</comment>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>compact label</comment>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Enable Notifications</source>
+        <translation>Enable Notifications</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Ends At</source>
+        <translation>Ends At</translation>
+    </message>
+    <message>
+        <source>Enter a valid email</source>
+        <translation>Enter a valid email</translation>
+    </message>
+    <message>
+        <source>Enter code</source>
+        <translation>Enter code</translation>
+    </message>
+    <message>
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>Enter the code given to you by the admin. You only need to do this once on this device.</translation>
+    </message>
+    <message>
+        <source>Enter your code</source>
+        <translation>Enter your code</translation>
+    </message>
+    <message>
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>Enter your email and we will send you a reset link or token.</translation>
+    </message>
+    <message>
+        <source>Enter your name</source>
+        <translation>Enter your name</translation>
+    </message>
+    <message>
+        <source>Entity</source>
+        <translation>Entity</translation>
+    </message>
+    <message>
+        <source>Executable path</source>
+        <translation>Executable path</translation>
+    </message>
+    <message>
+        <source>Failed to load data</source>
+        <translation>Failed to load data</translation>
+    </message>
+    <message>
+        <source>Failed to load plans</source>
+        <translation>Failed to load plans</translation>
+    </message>
+    <message>
+        <source>Failed to open settings</source>
+        <translation>Failed to open settings</translation>
+    </message>
+    <message>
+        <source>Failed to start VPN</source>
+        <translation>Failed to start VPN</translation>
+    </message>
+    <message>
+        <source>Failed to stop VPN</source>
+        <translation>Failed to stop VPN</translation>
+    </message>
+    <message>
+        <source>Fingerprint</source>
+        <translation>Fingerprint</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>Flow</source>
+        <translation>Flow</translation>
+    </message>
+    <message>
+        <source>Forgot Password</source>
+        <translation>Forgot Password</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Forgot password?</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>payment kind</comment>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>price</comment>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>Free tier: limited monthly usage</source>
+        <translation>Free tier: limited monthly usage</translation>
+    </message>
+    <message>
+        <source>Full name</source>
+        <translation>Full name</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>Get Premium</source>
+        <translation>Get Premium</translation>
+    </message>
+    <message>
+        <source>Go to Sign In</source>
+        <translation>Go to Sign In</translation>
+    </message>
+    <message>
+        <source>Guest mode</source>
+        <translation>Guest mode</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Is Admin</source>
+        <translation>Is Admin</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Last Seen At</source>
+        <translation>Last Seen At</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Loading Plans...</source>
+        <translation>Loading Plans...</translation>
+    </message>
+    <message>
+        <source>LOCKED</source>
+        <translation>LOCKED</translation>
+    </message>
+    <message>
+        <source>Logged in successfully</source>
+        <translation>Logged in successfully</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>Log In With Code</source>
+        <translation>Log In With Code</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>Min 6 chars</source>
+        <translation>Min 6 chars</translation>
+    </message>
+    <message>
+        <source>NA</source>
+        <translation>NA</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>create button</comment>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>new values</comment>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>No active plan</source>
+        <translation>No active plan</translation>
+    </message>
+    <message>
+        <source>No apps selected</source>
+        <translation>No apps selected</translation>
+    </message>
+    <message>
+        <source>No checkout url returned</source>
+        <translation>No checkout url returned</translation>
+    </message>
+    <message>
+        <source>No email available</source>
+        <translation>No email available</translation>
+    </message>
+    <message>
+        <source>No internet connection was detected. Please reconnect manually</source>
+        <translation>No internet connection was detected. Please reconnect manually</translation>
+    </message>
+    <message>
+        <source>No plan</source>
+        <translation>No plan</translation>
+    </message>
+    <message>
+        <source>No subscription</source>
+        <translation>No subscription</translation>
+    </message>
+    <message>
+        <source>No subscription data available</source>
+        <translation>No subscription data available</translation>
+    </message>
+    <message>
+        <source>No subscription history available</source>
+        <translation>No subscription history available</translation>
+    </message>
+    <message>
+        <source>Not authenticated</source>
+        <translation>Not authenticated</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>No User</source>
+        <translation>No User</translation>
+    </message>
+    <message>
+        <source>No user data available</source>
+        <translation>No user data available</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Old</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>Only selected .exe files will use VPN.</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>OPEN</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>Paid</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>Passwords do not match</translation>
+    </message>
+    <message>
+        <source>Payment type</source>
+        <translation>Payment type</translation>
+    </message>
+    <message>
+        <source>Personal Information</source>
+        <translation>Personal Information</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Plans</source>
+        <translation>Plans</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>Please enable notifications to receive VPN status updates</source>
+        <translation>Please enable notifications to receive VPN status updates</translation>
+    </message>
+    <message>
+        <source>Please enter your code</source>
+        <translation>Please enter your code</translation>
+    </message>
+    <message>
+        <source>Please select a server first</source>
+        <translation>Please select a server first</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Premium plan — unlimited usage</source>
+        <translation>Premium plan — unlimited usage</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Price cents</source>
+        <translation>Price cents</translation>
+    </message>
+    <message>
+        <source>Protocol type</source>
+        <translation>Protocol type</translation>
+    </message>
+    <message>
+        <source>Public key</source>
+        <translation>Public key</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>Public</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>Remember me</translation>
+    </message>
+    <message>
+        <source>Renewed At</source>
+        <translation>Renewed At</translation>
+    </message>
+    <message>
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>Reset instructions have been sent to your email.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>Search plans</source>
+        <translation>Search plans</translation>
+    </message>
+    <message>
+        <source>Search users</source>
+        <translation>Search users</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>Select Application</source>
+        <translation>Select Application</translation>
+    </message>
+    <message>
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>Selected .exe files will bypass VPN.</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Servers</translation>
+    </message>
+    <message>
+        <source>Traffic limit</source>
+        <translation>Traffic limit</translation>
+    </message>
+    <message>
+        <source>Traffic used</source>
+        <translation>Traffic used</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>Settings saved. Reconnect VPN to apply changes.</translation>
+    </message>
+    <message>
+        <source>Short id</source>
+        <translation>Short id</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Sign In</translation>
+    </message>
+    <message>
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>Sign in with email and password or with your access code.</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>Sni</source>
+        <translation>Sni</translation>
+    </message>
+    <message>
+        <source>SSH Bin</source>
+        <translation>SSH Bin</translation>
+    </message>
+    <message>
+        <source>SSH Config Path</source>
+        <translation>SSH Config Path</translation>
+    </message>
+    <message>
+        <source>SSH Key</source>
+        <translation>SSH Key</translation>
+    </message>
+    <message>
+        <source>SSH Timeout</source>
+        <translation>SSH Timeout</translation>
+    </message>
+    <message>
+        <source>SSH User</source>
+        <translation>SSH User</translation>
+    </message>
+    <message>
+        <source>Started At</source>
+        <translation>Started At</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Stripe price id</source>
+        <translation>Stripe price id</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>Subscribe</translation>
+    </message>
+    <message>
+        <source>Subscription</source>
+        <translation>Subscription</translation>
+    </message>
+    <message>
+        <source>Subscription activated!</source>
+        <translation>Subscription activated!</translation>
+    </message>
+    <message>
+        <source>Subscription Dates</source>
+        <translation>Subscription Dates</translation>
+    </message>
+    <message>
+        <source>Subscription History</source>
+        <translation>Subscription History</translation>
+    </message>
+    <message>
+        <source>Total Traffic</source>
+        <translation>Total Traffic</translation>
+    </message>
+    <message>
+        <source>Traffic Limit</source>
+        <translation>Traffic Limit</translation>
+    </message>
+    <message>
+        <source>Traffic Used</source>
+        <translation>Traffic Used</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Unknown action</source>
+        <translation>Unknown action</translation>
+    </message>
+    <message>
+        <source>Unknown Plan</source>
+        <translation>Unknown Plan</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Upgrade Plan</source>
+        <translation>Upgrade Plan</translation>
+    </message>
+    <message>
+        <source>Upgrade / Subscribe</source>
+        <translation>Upgrade / Subscribe</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Upload Bytes</source>
+        <translation>Upload Bytes</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>users</translation>
+    </message>
+    <message>
+        <source>uuid</source>
+        <translation>uuid</translation>
+    </message>
+    <message>
+        <source>VPN cannot start right now</source>
+        <translation>VPN cannot start right now</translation>
+    </message>
+    <message>
+        <source>Windows settings</source>
+        <translation>Windows settings</translation>
+    </message>
+    <message>
+        <source>Windows settings load error:</source>
+        <translation>Windows settings load error:</translation>
+    </message>
+    <message>
+        <source>Xray Bin Path</source>
+        <translation>Xray Bin Path</translation>
+    </message>
+    <message>
+        <source>Xray Client UUID</source>
+        <translation>Xray Client UUID</translation>
+    </message>
+    <message>
+        <source>Xray Email</source>
+        <translation>Xray Email</translation>
+    </message>
+    <message>
+        <source>Xray Stats Server</source>
+        <translation>Xray Stats Server</translation>
+    </message>
+    <message>
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>You need to log in first to view or upgrade your subscription.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,841 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Access Code</source>
+        <translation>کد دسترسی</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>دسترسی مجاز نیست</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>حساب کاربری</translation>
+    </message>
+    <message>
+        <source>Account Usage</source>
+        <translation>مصرف حساب</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>فعال</translation>
+    </message>
+    <message>
+        <source>Active until</source>
+        <translation>فعال تا</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>مدیریت</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>مدیر سیستم</translation>
+    </message>
+    <message>
+        <source>Admin Panel</source>
+        <translation>پنل مدیریت</translation>
+    </message>
+    <message>
+        <source>Allow selected apps only</source>
+        <translation>فقط برنامه‌های انتخاب‌شده مجاز باشند</translation>
+    </message>
+    <message>
+        <source>Already have an account?</source>
+        <translation>حساب کاربری دارید؟</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>تخصیص</translation>
+    </message>
+    <message>
+        <source>Assigned by admin</source>
+        <translation>اختصاص‌یافته توسط مدیر</translation>
+    </message>
+    <message>
+        <source>Assigned plan</source>
+        <translation>طرح اختصاص‌یافته</translation>
+    </message>
+    <message>
+        <source>Assign Plan</source>
+        <translation>تخصیص طرح</translation>
+    </message>
+    <message>
+        <source>Assign plan to</source>
+        <translation>تخصیص طرح به</translation>
+    </message>
+    <message>
+        <source>Attach</source>
+        <translation>پیوند دادن</translation>
+    </message>
+    <message>
+        <source>Attach User</source>
+        <translation>پیوند دادن کاربر</translation>
+    </message>
+    <message>
+        <source>Audit</source>
+        <translation>ممیزی</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>مرور</translation>
+    </message>
+    <message>
+        <source>Browse failed: </source>
+        <translation>انتخاب فایل ناموفق بود: </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Canceled At</source>
+        <translation>تاریخ لغو</translation>
+    </message>
+    <message>
+        <source>Cert domain</source>
+        <translation>دامنه گواهی</translation>
+    </message>
+    <message>
+        <source>Change Server</source>
+        <translation>تغییر سرور</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>کد</translation>
+    </message>
+    <message>
+        <source>Code is required</source>
+        <translation>وارد کردن کد الزامی است</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>تکرار رمز عبور</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>اتصال</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>در حال اتصال</translation>
+    </message>
+    <message>
+        <source>Connection Time</source>
+        <translation>مدت اتصال</translation>
+    </message>
+    <message>
+        <source>Could not launch checkout URL</source>
+        <translation>باز کردن صفحه پرداخت ممکن نشد</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>کشور</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>ایجاد</translation>
+    </message>
+    <message>
+        <source>Create Account</source>
+        <translation>ایجاد حساب کاربری</translation>
+    </message>
+    <message>
+        <source>Create Device</source>
+        <translation>ایجاد دستگاه</translation>
+    </message>
+    <message>
+        <source>Create Plan</source>
+        <translation>ایجاد طرح</translation>
+    </message>
+    <message>
+        <source>Create Server</source>
+        <translation>ایجاد سرور</translation>
+    </message>
+    <message>
+        <source>Create User</source>
+        <translation>ایجاد کاربر</translation>
+    </message>
+    <message>
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>برای مدیریت دسترسی خود به VPN، یک حساب کاربری بسازید.</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>واحد پول</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>فعلی</translation>
+    </message>
+    <message>
+        <source>Current Device Usage</source>
+        <translation>مصرف این دستگاه</translation>
+    </message>
+    <message>
+        <source>Current Plan</source>
+        <translation>طرح فعلی</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>دستگاه‌ها</translation>
+    </message>
+    <message>
+        <source>Devices Count</source>
+        <translation>تعداد دستگاه‌ها</translation>
+    </message>
+    <message>
+        <source>Device UID</source>
+        <translation>شناسه دستگاه (UID)</translation>
+    </message>
+    <message>
+        <source>Disallow selected apps</source>
+        <translation>مستثنی کردن برنامه‌های انتخاب‌شده</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>قطع شده</translation>
+    </message>
+    <message>
+        <source>Disconnecting</source>
+        <translation>در حال قطع اتصال</translation>
+    </message>
+    <message>
+        <source>Don&apos;t have an account?</source>
+        <translation>حساب کاربری ندارید؟</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>دریافت</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>دانلود</translation>
+    </message>
+    <message>
+        <source>Download Bytes</source>
+        <translation>بایت‌های دانلود</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>ویرایش دستگاه</translation>
+    </message>
+    <message>
+        <source>Edit Plan</source>
+        <translation>ویرایش طرح</translation>
+    </message>
+    <message>
+        <source>Edit Server</source>
+        <translation>ویرایش سرور</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>field label</comment>
+        <translation>ایمیل</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>compact label</comment>
+        <translation>ایمیل</translation>
+    </message>
+    <message>
+        <source>Enable Notifications</source>
+        <translation>فعال‌سازی اعلان‌ها</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>رمزگذاری</translation>
+    </message>
+    <message>
+        <source>Ends At</source>
+        <translation>تاریخ پایان</translation>
+    </message>
+    <message>
+        <source>Enter a valid email</source>
+        <translation>یک ایمیل معتبر وارد کنید</translation>
+    </message>
+    <message>
+        <source>Enter code</source>
+        <translation>کد را وارد کنید</translation>
+    </message>
+    <message>
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>کدی را که مدیر به شما داده است وارد کنید. این کار فقط یک بار در این دستگاه لازم است.</translation>
+    </message>
+    <message>
+        <source>Enter your code</source>
+        <translation>کد خود را وارد کنید</translation>
+    </message>
+    <message>
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>ایمیل خود را وارد کنید تا پیوند یا کد بازنشانی را برایتان بفرستیم.</translation>
+    </message>
+    <message>
+        <source>Enter your name</source>
+        <translation>نام خود را وارد کنید</translation>
+    </message>
+    <message>
+        <source>Entity</source>
+        <translation>موجودیت</translation>
+    </message>
+    <message>
+        <source>Executable path</source>
+        <translation>مسیر فایل اجرایی</translation>
+    </message>
+    <message>
+        <source>Failed to load data</source>
+        <translation>بارگیری داده‌ها ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Failed to load plans</source>
+        <translation>بارگیری طرح‌ها ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Failed to open settings</source>
+        <translation>باز کردن تنظیمات ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Failed to start VPN</source>
+        <translation>راه‌اندازی VPN ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Failed to stop VPN</source>
+        <translation>توقف VPN ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Fingerprint</source>
+        <translation>اثر انگشت</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>پرچم</translation>
+    </message>
+    <message>
+        <source>Flow</source>
+        <translation>جریان</translation>
+    </message>
+    <message>
+        <source>Forgot Password</source>
+        <translation>بازیابی رمز عبور</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>رمز عبور را فراموش کرده‌اید؟</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>payment kind</comment>
+        <translation>رایگان</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>price</comment>
+        <translation>رایگان</translation>
+    </message>
+    <message>
+        <source>Free tier: limited monthly usage</source>
+        <translation>طرح رایگان: مصرف ماهانه محدود</translation>
+    </message>
+    <message>
+        <source>Full name</source>
+        <translation>نام کامل</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>گیگابایت</translation>
+    </message>
+    <message>
+        <source>Get Premium</source>
+        <translation>دریافت پریمیوم</translation>
+    </message>
+    <message>
+        <source>Go to Sign In</source>
+        <translation>رفتن به صفحه ورود</translation>
+    </message>
+    <message>
+        <source>Guest mode</source>
+        <translation>حالت مهمان</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>میزبان</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>غیرفعال</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>دوره</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Is Admin</source>
+        <translation>دسترسی مدیر</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>کیلوبایت</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>کلید</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>زبان</translation>
+    </message>
+    <message>
+        <source>Last Seen At</source>
+        <translation>آخرین فعالیت</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>بعداً</translation>
+    </message>
+    <message>
+        <source>Loading Plans...</source>
+        <translation>در حال بارگیری طرح‌ها...</translation>
+    </message>
+    <message>
+        <source>LOCKED</source>
+        <translation>قفل</translation>
+    </message>
+    <message>
+        <source>Logged in successfully</source>
+        <translation>با موفقیت وارد شدید</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>ورود</translation>
+    </message>
+    <message>
+        <source>Log In With Code</source>
+        <translation>ورود با کد</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>مگابایت</translation>
+    </message>
+    <message>
+        <source>Min 6 chars</source>
+        <translation>حداقل ۶ کاراکتر</translation>
+    </message>
+    <message>
+        <source>NA</source>
+        <translation>ندارد</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>نام</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>create button</comment>
+        <translation>جدید</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>new values</comment>
+        <translation>مقدار جدید</translation>
+    </message>
+    <message>
+        <source>No active plan</source>
+        <translation>بدون طرح فعال</translation>
+    </message>
+    <message>
+        <source>No apps selected</source>
+        <translation>هیچ برنامه‌ای انتخاب نشده است</translation>
+    </message>
+    <message>
+        <source>No checkout url returned</source>
+        <translation>نشانی صفحه پرداخت دریافت نشد</translation>
+    </message>
+    <message>
+        <source>No email available</source>
+        <translation>ایمیلی ثبت نشده است</translation>
+    </message>
+    <message>
+        <source>No internet connection was detected. Please reconnect manually</source>
+        <translation>اتصال اینترنت شناسایی نشد. لطفاً به‌صورت دستی دوباره وصل شوید</translation>
+    </message>
+    <message>
+        <source>No plan</source>
+        <translation>بدون طرح</translation>
+    </message>
+    <message>
+        <source>No subscription</source>
+        <translation>بدون اشتراک</translation>
+    </message>
+    <message>
+        <source>No subscription data available</source>
+        <translation>اطلاعات اشتراکی در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>No subscription history available</source>
+        <translation>سابقه اشتراکی در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>Not authenticated</source>
+        <translation>احراز هویت نشده‌اید</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>نامشخص</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>یادداشت‌ها</translation>
+    </message>
+    <message>
+        <source>No User</source>
+        <translation>بدون کاربر</translation>
+    </message>
+    <message>
+        <source>No user data available</source>
+        <translation>اطلاعات کاربری در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>باشه</translation>
+    </message>
+    <message>
+        <source>Old</source>
+        <translation>مقدار قبلی</translation>
+    </message>
+    <message>
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>فقط فایل‌های exe انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>باز</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>باز کردن تنظیمات</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>پولی</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>رمز عبور</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>رمزهای عبور یکسان نیستند</translation>
+    </message>
+    <message>
+        <source>Payment type</source>
+        <translation>نوع پرداخت</translation>
+    </message>
+    <message>
+        <source>Personal Information</source>
+        <translation>اطلاعات شخصی</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>طرح</translation>
+    </message>
+    <message>
+        <source>Plans</source>
+        <translation>طرح‌ها</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>پلتفرم</translation>
+    </message>
+    <message>
+        <source>Please enable notifications to receive VPN status updates</source>
+        <translation>لطفاً اعلان‌ها را فعال کنید تا از وضعیت VPN باخبر شوید</translation>
+    </message>
+    <message>
+        <source>Please enter your code</source>
+        <translation>لطفاً کد خود را وارد کنید</translation>
+    </message>
+    <message>
+        <source>Please select a server first</source>
+        <translation>لطفاً ابتدا یک سرور انتخاب کنید</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>لطفاً صبر کنید</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>پورت</translation>
+    </message>
+    <message>
+        <source>Premium plan — unlimited usage</source>
+        <translation>طرح پریمیوم — مصرف نامحدود</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>قیمت</translation>
+    </message>
+    <message>
+        <source>Price cents</source>
+        <translation>قیمت (سنت)</translation>
+    </message>
+    <message>
+        <source>Protocol type</source>
+        <translation>نوع پروتکل</translation>
+    </message>
+    <message>
+        <source>Public key</source>
+        <translation>کلید عمومی</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>عمومی</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>مرا به خاطر بسپار</translation>
+    </message>
+    <message>
+        <source>Renewed At</source>
+        <translation>تاریخ تمدید</translation>
+    </message>
+    <message>
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>دستورالعمل بازنشانی به ایمیل شما ارسال شد.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>ذخیره</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>ذخیره ناموفق بود</translation>
+    </message>
+    <message>
+        <source>Search plans</source>
+        <translation>جستجوی طرح‌ها</translation>
+    </message>
+    <message>
+        <source>Search users</source>
+        <translation>جستجوی کاربران</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>امنیت</translation>
+    </message>
+    <message>
+        <source>Select Application</source>
+        <translation>انتخاب برنامه</translation>
+    </message>
+    <message>
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>فایل‌های exe انتخاب‌شده بدون VPN کار می‌کنند.</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>ارسال</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>سرورها</translation>
+    </message>
+    <message>
+        <source>Traffic limit</source>
+        <translation>سقف ترافیک</translation>
+    </message>
+    <message>
+        <source>Traffic used</source>
+        <translation>ترافیک مصرف‌شده</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>تنظیمات</translation>
+    </message>
+    <message>
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>تنظیمات ذخیره شد. برای اعمال تغییرات دوباره به VPN متصل شوید.</translation>
+    </message>
+    <message>
+        <source>Short id</source>
+        <translation>شناسه کوتاه</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>ورود</translation>
+    </message>
+    <message>
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>با ایمیل و رمز عبور یا با کد دسترسی خود وارد شوید.</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>ثبت‌نام</translation>
+    </message>
+    <message>
+        <source>Sni</source>
+        <translation>SNI</translation>
+    </message>
+    <message>
+        <source>SSH Bin</source>
+        <translation>فایل اجرایی SSH</translation>
+    </message>
+    <message>
+        <source>SSH Config Path</source>
+        <translation>مسیر پیکربندی SSH</translation>
+    </message>
+    <message>
+        <source>SSH Key</source>
+        <translation>کلید SSH</translation>
+    </message>
+    <message>
+        <source>SSH Timeout</source>
+        <translation>مهلت زمانی SSH</translation>
+    </message>
+    <message>
+        <source>SSH User</source>
+        <translation>کاربر SSH</translation>
+    </message>
+    <message>
+        <source>Started At</source>
+        <translation>تاریخ شروع</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>وضعیت</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>توقف</translation>
+    </message>
+    <message>
+        <source>Stripe price id</source>
+        <translation>شناسه قیمت Stripe</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>خرید اشتراک</translation>
+    </message>
+    <message>
+        <source>Subscription</source>
+        <translation>اشتراک</translation>
+    </message>
+    <message>
+        <source>Subscription activated!</source>
+        <translation>اشتراک فعال شد!</translation>
+    </message>
+    <message>
+        <source>Subscription Dates</source>
+        <translation>تاریخ‌های اشتراک</translation>
+    </message>
+    <message>
+        <source>Subscription History</source>
+        <translation>سابقه اشتراک</translation>
+    </message>
+    <message>
+        <source>Total Traffic</source>
+        <translation>کل ترافیک</translation>
+    </message>
+    <message>
+        <source>Traffic Limit</source>
+        <translation>سقف ترافیک</translation>
+    </message>
+    <message>
+        <source>Traffic Used</source>
+        <translation>ترافیک مصرف‌شده</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>نوع</translation>
+    </message>
+    <message>
+        <source>Unknown action</source>
+        <translation>عملیات نامشخص</translation>
+    </message>
+    <message>
+        <source>Unknown Plan</source>
+        <translation>طرح نامشخص</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>ارسال</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>ارتقا</translation>
+    </message>
+    <message>
+        <source>Upgrade Plan</source>
+        <translation>ارتقای طرح</translation>
+    </message>
+    <message>
+        <source>Upgrade / Subscribe</source>
+        <translation>ارتقا / اشتراک</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>آپلود</translation>
+    </message>
+    <message>
+        <source>Upload Bytes</source>
+        <translation>بایت‌های آپلود</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>کاربر</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>کاربران</translation>
+    </message>
+    <message>
+        <source>uuid</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>VPN cannot start right now</source>
+        <translation>VPN در حال حاضر نمی‌تواند شروع شود</translation>
+    </message>
+    <message>
+        <source>Windows settings</source>
+        <translation>تنظیمات ویندوز</translation>
+    </message>
+    <message>
+        <source>Windows settings load error:</source>
+        <translation>خطا در بارگیری تنظیمات ویندوز:</translation>
+    </message>
+    <message>
+        <source>Xray Bin Path</source>
+        <translation>مسیر فایل اجرایی Xray</translation>
+    </message>
+    <message>
+        <source>Xray Client UUID</source>
+        <translation>UUID کلاینت Xray</translation>
+    </message>
+    <message>
+        <source>Xray Email</source>
+        <translation>ایمیل Xray</translation>
+    </message>
+    <message>
+        <source>Xray Stats Server</source>
+        <translation>سرور آمار Xray</translation>
+    </message>
+    <message>
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>برای مشاهده یا ارتقای اشتراک، ابتدا وارد حساب کاربری شوید.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,841 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Access Code</source>
+        <translation>Код доступа</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Доступ запрещён</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Аккаунт</translation>
+    </message>
+    <message>
+        <source>Account Usage</source>
+        <translation>Использование аккаунта</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активен</translation>
+    </message>
+    <message>
+        <source>Active until</source>
+        <translation>Действует до</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>Администрирование</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Администратор</translation>
+    </message>
+    <message>
+        <source>Admin Panel</source>
+        <translation>Панель администратора</translation>
+    </message>
+    <message>
+        <source>Allow selected apps only</source>
+        <translation>Разрешить только выбранные приложения</translation>
+    </message>
+    <message>
+        <source>Already have an account?</source>
+        <translation>Уже есть аккаунт?</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Назначить</translation>
+    </message>
+    <message>
+        <source>Assigned by admin</source>
+        <translation>Назначено администратором</translation>
+    </message>
+    <message>
+        <source>Assigned plan</source>
+        <translation>Назначенный план</translation>
+    </message>
+    <message>
+        <source>Assign Plan</source>
+        <translation>Назначить план</translation>
+    </message>
+    <message>
+        <source>Assign plan to</source>
+        <translation>Назначить план пользователю</translation>
+    </message>
+    <message>
+        <source>Attach</source>
+        <translation>Привязать</translation>
+    </message>
+    <message>
+        <source>Attach User</source>
+        <translation>Привязать пользователя</translation>
+    </message>
+    <message>
+        <source>Audit</source>
+        <translation>Аудит</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Обзор</translation>
+    </message>
+    <message>
+        <source>Browse failed: </source>
+        <translation>Не удалось выбрать файл: </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Canceled At</source>
+        <translation>Дата отмены</translation>
+    </message>
+    <message>
+        <source>Cert domain</source>
+        <translation>Домен сертификата</translation>
+    </message>
+    <message>
+        <source>Change Server</source>
+        <translation>Сменить сервер</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>Code is required</source>
+        <translation>Укажите код</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>Подтвердите пароль</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Подключиться</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Connection Time</source>
+        <translation>Время подключения</translation>
+    </message>
+    <message>
+        <source>Could not launch checkout URL</source>
+        <translation>Не удалось открыть страницу оплаты</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Страна</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Create Account</source>
+        <translation>Создать аккаунт</translation>
+    </message>
+    <message>
+        <source>Create Device</source>
+        <translation>Новое устройство</translation>
+    </message>
+    <message>
+        <source>Create Plan</source>
+        <translation>Новый план</translation>
+    </message>
+    <message>
+        <source>Create Server</source>
+        <translation>Новый сервер</translation>
+    </message>
+    <message>
+        <source>Create User</source>
+        <translation>Новый пользователь</translation>
+    </message>
+    <message>
+        <source>Create your account to start managing your VPN access.</source>
+        <translation>Создайте аккаунт, чтобы управлять своим доступом к VPN.</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Валюта</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Текущий</translation>
+    </message>
+    <message>
+        <source>Current Device Usage</source>
+        <translation>Использование этого устройства</translation>
+    </message>
+    <message>
+        <source>Current Plan</source>
+        <translation>Текущий план</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
+        <source>Devices Count</source>
+        <translation>Количество устройств</translation>
+    </message>
+    <message>
+        <source>Device UID</source>
+        <translation>UID устройства</translation>
+    </message>
+    <message>
+        <source>Disallow selected apps</source>
+        <translation>Исключить выбранные приложения</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Отключено</translation>
+    </message>
+    <message>
+        <source>Disconnecting</source>
+        <translation>Отключение</translation>
+    </message>
+    <message>
+        <source>Don&apos;t have an account?</source>
+        <translation>Нет аккаунта?</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Получено</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
+        <source>Download Bytes</source>
+        <translation>Загрузка, байт</translation>
+    </message>
+    <message>
+        <source>Edit Device</source>
+        <translation>Изменить устройство</translation>
+    </message>
+    <message>
+        <source>Edit Plan</source>
+        <translation>Изменить план</translation>
+    </message>
+    <message>
+        <source>Edit Server</source>
+        <translation>Изменить сервер</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>field label</comment>
+        <translation>Электронная почта</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>compact label</comment>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Enable Notifications</source>
+        <translation>Включить уведомления</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Шифрование</translation>
+    </message>
+    <message>
+        <source>Ends At</source>
+        <translation>Дата окончания</translation>
+    </message>
+    <message>
+        <source>Enter a valid email</source>
+        <translation>Введите корректный адрес электронной почты</translation>
+    </message>
+    <message>
+        <source>Enter code</source>
+        <translation>Введите код</translation>
+    </message>
+    <message>
+        <source>Enter the code given to you by the admin. You only need to do this once on this device.</source>
+        <translation>Введите код, выданный администратором. На этом устройстве это нужно сделать только один раз.</translation>
+    </message>
+    <message>
+        <source>Enter your code</source>
+        <translation>Введите свой код</translation>
+    </message>
+    <message>
+        <source>Enter your email and we will send you a reset link or token.</source>
+        <translation>Введите адрес электронной почты, и мы отправим вам ссылку или код для сброса пароля.</translation>
+    </message>
+    <message>
+        <source>Enter your name</source>
+        <translation>Введите своё имя</translation>
+    </message>
+    <message>
+        <source>Entity</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Executable path</source>
+        <translation>Путь к исполняемому файлу</translation>
+    </message>
+    <message>
+        <source>Failed to load data</source>
+        <translation>Не удалось загрузить данные</translation>
+    </message>
+    <message>
+        <source>Failed to load plans</source>
+        <translation>Не удалось загрузить планы</translation>
+    </message>
+    <message>
+        <source>Failed to open settings</source>
+        <translation>Не удалось открыть настройки</translation>
+    </message>
+    <message>
+        <source>Failed to start VPN</source>
+        <translation>Не удалось запустить VPN</translation>
+    </message>
+    <message>
+        <source>Failed to stop VPN</source>
+        <translation>Не удалось остановить VPN</translation>
+    </message>
+    <message>
+        <source>Fingerprint</source>
+        <translation>Отпечаток</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>Флаг</translation>
+    </message>
+    <message>
+        <source>Flow</source>
+        <translation>Поток</translation>
+    </message>
+    <message>
+        <source>Forgot Password</source>
+        <translation>Восстановление пароля</translation>
+    </message>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Забыли пароль?</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>payment kind</comment>
+        <translation>Бесплатный</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>price</comment>
+        <translation>Бесплатно</translation>
+    </message>
+    <message>
+        <source>Free tier: limited monthly usage</source>
+        <translation>Бесплатный тариф: ограниченный трафик в месяц</translation>
+    </message>
+    <message>
+        <source>Full name</source>
+        <translation>Полное имя</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
+        <source>Get Premium</source>
+        <translation>Получить Премиум</translation>
+    </message>
+    <message>
+        <source>Go to Sign In</source>
+        <translation>Перейти ко входу</translation>
+    </message>
+    <message>
+        <source>Guest mode</source>
+        <translation>Гостевой режим</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Хост</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Неактивен</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>Период</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Is Admin</source>
+        <translation>Права администратора</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Last Seen At</source>
+        <translation>Последняя активность</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Loading Plans...</source>
+        <translation>Загрузка планов...</translation>
+    </message>
+    <message>
+        <source>LOCKED</source>
+        <translation>ЗАКРЫТ</translation>
+    </message>
+    <message>
+        <source>Logged in successfully</source>
+        <translation>Вход выполнен</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Log In With Code</source>
+        <translation>Войти по коду</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>Min 6 chars</source>
+        <translation>Минимум 6 символов</translation>
+    </message>
+    <message>
+        <source>NA</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>create button</comment>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <comment>new values</comment>
+        <translation>Новое значение</translation>
+    </message>
+    <message>
+        <source>No active plan</source>
+        <translation>Нет активного плана</translation>
+    </message>
+    <message>
+        <source>No apps selected</source>
+        <translation>Приложения не выбраны</translation>
+    </message>
+    <message>
+        <source>No checkout url returned</source>
+        <translation>Ссылка на оплату не получена</translation>
+    </message>
+    <message>
+        <source>No email available</source>
+        <translation>Адрес электронной почты не указан</translation>
+    </message>
+    <message>
+        <source>No internet connection was detected. Please reconnect manually</source>
+        <translation>Подключение к интернету не обнаружено. Переподключитесь вручную</translation>
+    </message>
+    <message>
+        <source>No plan</source>
+        <translation>Без плана</translation>
+    </message>
+    <message>
+        <source>No subscription</source>
+        <translation>Нет подписки</translation>
+    </message>
+    <message>
+        <source>No subscription data available</source>
+        <translation>Нет данных о подписке</translation>
+    </message>
+    <message>
+        <source>No subscription history available</source>
+        <translation>История подписок пуста</translation>
+    </message>
+    <message>
+        <source>Not authenticated</source>
+        <translation>Вход не выполнен</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>Н/Д</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Примечания</translation>
+    </message>
+    <message>
+        <source>No User</source>
+        <translation>Без пользователя</translation>
+    </message>
+    <message>
+        <source>No user data available</source>
+        <translation>Нет данных пользователя</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Old</source>
+        <translation>Старое значение</translation>
+    </message>
+    <message>
+        <source>Only selected .exe files will use VPN.</source>
+        <translation>Только выбранные файлы .exe будут использовать VPN.</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>ОТКРЫТ</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Открыть настройки</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>Платный</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>Пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>Payment type</source>
+        <translation>Тип оплаты</translation>
+    </message>
+    <message>
+        <source>Personal Information</source>
+        <translation>Личные данные</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>План</translation>
+    </message>
+    <message>
+        <source>Plans</source>
+        <translation>Планы</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Платформа</translation>
+    </message>
+    <message>
+        <source>Please enable notifications to receive VPN status updates</source>
+        <translation>Включите уведомления, чтобы получать сведения о состоянии VPN</translation>
+    </message>
+    <message>
+        <source>Please enter your code</source>
+        <translation>Пожалуйста, введите код</translation>
+    </message>
+    <message>
+        <source>Please select a server first</source>
+        <translation>Сначала выберите сервер</translation>
+    </message>
+    <message>
+        <source>Please wait</source>
+        <translation>Пожалуйста, подождите</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Premium plan — unlimited usage</source>
+        <translation>Премиум-план — безлимитный трафик</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Цена</translation>
+    </message>
+    <message>
+        <source>Price cents</source>
+        <translation>Цена в центах</translation>
+    </message>
+    <message>
+        <source>Protocol type</source>
+        <translation>Тип протокола</translation>
+    </message>
+    <message>
+        <source>Public key</source>
+        <translation>Открытый ключ</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>Публичный</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>Запомнить меня</translation>
+    </message>
+    <message>
+        <source>Renewed At</source>
+        <translation>Дата продления</translation>
+    </message>
+    <message>
+        <source>Reset instructions have been sent to your email.</source>
+        <translation>Инструкции по сбросу пароля отправлены на вашу почту.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>Не удалось сохранить</translation>
+    </message>
+    <message>
+        <source>Search plans</source>
+        <translation>Поиск планов</translation>
+    </message>
+    <message>
+        <source>Search users</source>
+        <translation>Поиск пользователей</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>Безопасность</translation>
+    </message>
+    <message>
+        <source>Select Application</source>
+        <translation>Выберите приложение</translation>
+    </message>
+    <message>
+        <source>Selected .exe files will bypass VPN.</source>
+        <translation>Выбранные файлы .exe будут работать в обход VPN.</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Серверы</translation>
+    </message>
+    <message>
+        <source>Traffic limit</source>
+        <translation>Лимит трафика</translation>
+    </message>
+    <message>
+        <source>Traffic used</source>
+        <translation>Использовано трафика</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Settings saved. Reconnect VPN to apply changes.</source>
+        <translation>Настройки сохранены. Переподключите VPN, чтобы применить изменения.</translation>
+    </message>
+    <message>
+        <source>Short id</source>
+        <translation>Короткий ID</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Sign in with email and password or with your access code.</source>
+        <translation>Войдите с помощью электронной почты и пароля или по коду доступа.</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>Зарегистрироваться</translation>
+    </message>
+    <message>
+        <source>Sni</source>
+        <translation>SNI</translation>
+    </message>
+    <message>
+        <source>SSH Bin</source>
+        <translation>Исполняемый файл SSH</translation>
+    </message>
+    <message>
+        <source>SSH Config Path</source>
+        <translation>Путь к конфигурации SSH</translation>
+    </message>
+    <message>
+        <source>SSH Key</source>
+        <translation>Ключ SSH</translation>
+    </message>
+    <message>
+        <source>SSH Timeout</source>
+        <translation>Тайм-аут SSH</translation>
+    </message>
+    <message>
+        <source>SSH User</source>
+        <translation>Пользователь SSH</translation>
+    </message>
+    <message>
+        <source>Started At</source>
+        <translation>Дата начала</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Статус</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Отключиться</translation>
+    </message>
+    <message>
+        <source>Stripe price id</source>
+        <translation>ID цены в Stripe</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>Оформить подписку</translation>
+    </message>
+    <message>
+        <source>Subscription</source>
+        <translation>Подписка</translation>
+    </message>
+    <message>
+        <source>Subscription activated!</source>
+        <translation>Подписка активирована!</translation>
+    </message>
+    <message>
+        <source>Subscription Dates</source>
+        <translation>Даты подписки</translation>
+    </message>
+    <message>
+        <source>Subscription History</source>
+        <translation>История подписок</translation>
+    </message>
+    <message>
+        <source>Total Traffic</source>
+        <translation>Всего трафика</translation>
+    </message>
+    <message>
+        <source>Traffic Limit</source>
+        <translation>Лимит трафика</translation>
+    </message>
+    <message>
+        <source>Traffic Used</source>
+        <translation>Использовано трафика</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Unknown action</source>
+        <translation>Неизвестное действие</translation>
+    </message>
+    <message>
+        <source>Unknown Plan</source>
+        <translation>Неизвестный план</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Отправлено</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Улучшить</translation>
+    </message>
+    <message>
+        <source>Upgrade Plan</source>
+        <translation>Улучшить план</translation>
+    </message>
+    <message>
+        <source>Upgrade / Subscribe</source>
+        <translation>Улучшение / Подписка</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Отдача</translation>
+    </message>
+    <message>
+        <source>Upload Bytes</source>
+        <translation>Отдача, байт</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Пользователь</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>Пользователи</translation>
+    </message>
+    <message>
+        <source>uuid</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>VPN cannot start right now</source>
+        <translation>VPN сейчас не может быть запущен</translation>
+    </message>
+    <message>
+        <source>Windows settings</source>
+        <translation>Настройки Windows</translation>
+    </message>
+    <message>
+        <source>Windows settings load error:</source>
+        <translation>Ошибка загрузки настроек Windows:</translation>
+    </message>
+    <message>
+        <source>Xray Bin Path</source>
+        <translation>Путь к исполняемому файлу Xray</translation>
+    </message>
+    <message>
+        <source>Xray Client UUID</source>
+        <translation>UUID клиента Xray</translation>
+    </message>
+    <message>
+        <source>Xray Email</source>
+        <translation>Email в Xray</translation>
+    </message>
+    <message>
+        <source>Xray Stats Server</source>
+        <translation>Сервер статистики Xray</translation>
+    </message>
+    <message>
+        <source>You need to log in first to view or upgrade your subscription.</source>
+        <translation>Чтобы просмотреть или улучшить подписку, сначала войдите в аккаунт.</translation>
+    </message>
+</context>
+</TS>

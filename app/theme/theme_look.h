@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QObject>
+
+namespace vesk {
+
+// One of the two looks of the window, in the values the Material style takes: its brightness,
+// the accent and primary colours generated from the seed colour blue, and the page background.
+class ThemeLook : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool dark READ dark CONSTANT)
+    // Material.theme: the style's Light (0) or Dark (1).
+    Q_PROPERTY(int materialTheme READ materialTheme CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor primary READ primary CONSTANT)
+    Q_PROPERTY(QColor background READ background CONSTANT)
+
+public:
+    ThemeLook(bool dark, QColor seedShade, QColor background, QObject* parent)
+        : QObject(parent), dark_(dark), seedShade_(seedShade), background_(background) {}
+
+    bool dark() const { return dark_; }
+    int materialTheme() const { return dark_ ? 1 : 0; }
+    QColor accent() const { return seedShade_; }
+    QColor primary() const { return seedShade_; }
+    QColor background() const { return background_; }
+
+private:
+    bool dark_;
+    QColor seedShade_;
+    QColor background_;
+};
+
+}  // namespace vesk
