@@ -3,6 +3,11 @@
 #   vesk_add_gtest(<name> SOURCES ... [LIBS ...])   plain C++ test on GoogleTest (also cross-built)
 #   vesk_add_qt_test(<name> SOURCES ... [LIBS ...]) Qt Test executable, run headless
 
+# Cross-built tests run under wine, quietly, in a prefix of their own; wine is not to offer its
+# .NET and HTML add-ons, which the tests do not need.
+set(VESK_WINE_ENVIRONMENT
+    "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDLLOVERRIDES=mscoree,mshtml=")
+
 function(vesk_use_gtest)
     if(TARGET GTest::gtest_main)
         return()
@@ -12,7 +17,14 @@ function(vesk_use_gtest)
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
         add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-        add_library(GTest::gtest_main ALIAS gtest_main)
+        if(NOT TARGET GTest::gtest_main)
+            add_library(GTest::gtest_main ALIAS gtest_main)
+        endif()
+        # Tests run under wine in one prefix inside the build folder; it is created once before
+        # them, as tests starting in parallel would race to create it.
+        add_test(NAME wine_prefix COMMAND wineboot --init)
+        set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300
+            ENVIRONMENT "${VESK_WINE_ENVIRONMENT}")
     else()
         find_package(GTest REQUIRED)
     endif()
@@ -26,8 +38,8 @@ function(vesk_add_gtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     if(CMAKE_CROSSCOMPILING)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT
-            "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_WINE_ENVIRONMENT}"
+            FIXTURES_REQUIRED wine_prefix)
     endif()
 endfunction()
 

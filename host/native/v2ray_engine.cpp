@@ -1,0 +1,148 @@
+#include "host/native/v2ray_engine.h"
+
+#include <exception>
+
+#include "host/native/core_record.h"
+#include "host/native/native_log.h"
+#include "host/native/runtime_config.h"
+#include "host/platform/file_access.h"
+#include "host/platform/process.h"
+
+namespace vesk::host {
+namespace {
+
+const std::string kLogPrefix = "[V2RayEngine] ";
+
+}  // namespace
+
+V2RayEngineOptions V2RayEngineOptions::Defaults() {
+    std::string folder = platform::ExecutableFolder();
+    return {platform::JoinPath(folder, kCoreName), folder};
+}
+
+V2RayEngine::V2RayEngine(NativeLog& log, V2RayEngineOptions options)
+    : log_(log), options_(std::move(options)) {
+    AdoptRecordedCore();
+}
+
+V2RayEngine::~V2RayEngine() {
+    Stop();
+}
+
+bool V2RayEngine::Start(const std::string& configuration, const std::string& mode,
+                        const std::vector<std::string>& applications) {
+    log_.AppendNativeLog(kLogPrefix + "start " + kCoreName + " called");
+    if (IsRunning()) {
+        lastError_ = kCoreName + " is already running";
+        log_.AppendNativeLog(kLogPrefix + "already running");
+        return false;
+    }
+    try {
+        lastConfiguration_ = BuildRuntimeConfig(configuration, mode, applications);
+    } catch (const std::exception& error) {
+        lastError_ = error.what();
+        log_.AppendNativeLog(kLogPrefix + "config build failed: " + lastError_);
+        return false;
+    }
+
+    // The document carries the account's tunnel credentials: keep it from other users.
+    if (!platform::WriteWholeFile(ConfigPath(), lastConfiguration_,
+                                  platform::FileOpening::ReplaceOwnerOnly)) {
+        lastError_ = "Failed to write xray config file";
+        log_.AppendNativeLog(kLogPrefix + "failed to write config file");
+        return false;
+    }
+
+    uint32_t errorNumber = 0;
+    std::unique_ptr<platform::Process> launched =
+        platform::Process::Launch(options_.coreExecutable, CoreArguments(),
+                                  platform::ParentFolder(options_.coreExecutable), errorNumber);
+    if (!launched) {
+        lastError_ = std::string(platform::kLaunchCallName) + " " + kCoreName +
+                     " failed: " + std::to_string(errorNumber);
+        log_.AppendNativeLog(kLogPrefix + lastError_);
+        return false;
+    }
+    core_ = std::move(launched);
+    CoreRecord{core_->Id(), core_->StartTime(), ConfigPath()}.Save(RecordPath());
+
+    if (!core_->WaitForExit(options_.survivalWait)) {
+        lastError_.clear();
+        lastNativeResponse_ = kCoreName + " started";
+        log_.AppendNativeLog(kLogPrefix + kCoreName + " started successfully");
+        return true;
+    }
+    std::optional<uint32_t> exitCode = core_->ExitCode();
+    Forget();
+    lastError_ = kCoreName + " exited immediately, code: " +
+                 (exitCode ? std::to_string(*exitCode) : std::string("unknown"));
+    log_.AppendNativeLog(kLogPrefix + lastError_);
+    return false;
+}
+
+bool V2RayEngine::Stop() {
+    log_.AppendNativeLog(kLogPrefix + "stop " + kCoreName + " called");
+    if (core_) {
+        if (core_->IsAlive()) {
+            log_.AppendNativeLog(kLogPrefix + "terminating " + kCoreName);
+            core_->Terminate();
+        }
+        Forget();
+    }
+    lastError_.clear();
+    lastNativeResponse_.clear();
+    log_.AppendNativeLog(kLogPrefix + kCoreName + " stopped");
+    return true;
+}
+
+bool V2RayEngine::IsRunning() {
+    return core_ && core_->IsAlive();
+}
+
+bool V2RayEngine::SetAppRules(const std::string& mode,
+                              const std::vector<std::string>& applications) {
+    // Nothing to apply while no core runs: every start brings its own rules.
+    if (!IsRunning())
+        return true;
+    // Rebuilding the last document finds its outbounds by tag and replaces the old rules.
+    std::string configuration = lastConfiguration_;
+    Stop();
+    return Start(configuration, mode, applications);
+}
+
+std::string V2RayEngine::ConfigPath() const {
+    return platform::JoinPath(options_.configFolder, V2RayEngineOptions::kConfigFileName);
+}
+
+std::string V2RayEngine::RecordPath() const {
+    return platform::JoinPath(options_.configFolder, CoreRecord::kFileName);
+}
+
+std::vector<std::string> V2RayEngine::CoreArguments() const {
+    return {"run", "-config", ConfigPath()};
+}
+
+void V2RayEngine::AdoptRecordedCore() {
+    std::optional<CoreRecord> record = CoreRecord::Load(RecordPath());
+    if (!record)
+        return;
+    if (record->configPath == ConfigPath()) {
+        core_ = platform::Process::Adopt(record->processId, record->startTime,
+                                         options_.coreExecutable, CoreArguments());
+    }
+    if (!core_) {
+        platform::RemoveFile(RecordPath());
+        log_.AppendNativeLog(kLogPrefix + "recorded " + kCoreName + " no longer runs");
+        return;
+    }
+    lastConfiguration_ = platform::ReadWholeFile(ConfigPath()).value_or(std::string());
+    log_.AppendNativeLog(kLogPrefix + "took over " + kCoreName + " left running, process " +
+                         std::to_string(core_->Id()));
+}
+
+void V2RayEngine::Forget() {
+    core_.reset();
+    platform::RemoveFile(RecordPath());
+}
+
+}  // namespace vesk::host

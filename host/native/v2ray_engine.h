@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/platform/paths.h"
+
+namespace vesk::platform {
+class Process;
+}
+
+namespace vesk::host {
+
+class NativeLog;
+
+// The tunnel core's file name, as the messages name it.
+inline const std::string kCoreName = std::string("xray") + platform::kExecutableSuffix;
+
+struct V2RayEngineOptions {
+    static constexpr char kConfigFileName[] = "xray_config_runtime.json";
+
+    std::string coreExecutable;  // the tunnel core program; it runs in its own folder
+    std::string configFolder;    // holds the runtime configuration and the core's record
+    // How long a freshly launched core must stay up to count as started.
+    std::chrono::milliseconds survivalWait{500};
+
+    // The core and the files beside the host executable.
+    static V2RayEngineOptions Defaults();
+};
+
+// Owns the tunnel core process: rewrites the configuration for the split-tunnelling rules,
+// writes it, launches the core on it and ends it again. Failures are reported by a false
+// result and kept in LastError. Used from one thread at a time.
+class V2RayEngine {
+public:
+    // Takes over a core that an earlier host process launched from the same configuration
+    // folder and left running (after a crash), so it can be reported and stopped.
+    V2RayEngine(NativeLog& log, V2RayEngineOptions options);
+    ~V2RayEngine();  // stops a running core
+
+    V2RayEngine(const V2RayEngine&) = delete;
+    V2RayEngine& operator=(const V2RayEngine&) = delete;
+
+    bool Start(const std::string& configuration, const std::string& mode,
+               const std::vector<std::string>& applications);
+    bool Stop();  // always true
+    bool IsRunning();
+    // Restarts a running core with new rules and answers that start's result; true otherwise.
+    bool SetAppRules(const std::string& mode, const std::vector<std::string>& applications);
+
+    std::string LastError() const { return lastError_; }
+    std::string LastNativeResponse() const { return lastNativeResponse_; }
+
+private:
+    std::string ConfigPath() const;
+    std::string RecordPath() const;
+    std::vector<std::string> CoreArguments() const;
+    void AdoptRecordedCore();
+    void Forget();
+
+    NativeLog& log_;
+    V2RayEngineOptions options_;
+    std::unique_ptr<platform::Process> core_;
+    std::string lastError_;
+    std::string lastNativeResponse_;
+    std::string lastConfiguration_;
+};
+
+}  // namespace vesk::host

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk::platform {
+
+enum class FileOpening {
+    Read,
+    Append,            // created when missing
+    Replace,           // created or truncated
+    ReplaceOwnerOnly,  // created or truncated, open to its owner (POSIX) or to administrators
+                       // (Windows) only
+};
+
+// Opens a file by its UTF-8 path in binary mode; null when it cannot be opened. Programs
+// started through Process inherit no handle of it.
+std::FILE* OpenFile(const std::string& path, FileOpening opening);
+bool RemoveFile(const std::string& path);
+
+// Whole-file helpers on top of OpenFile. The writers report false when the file cannot be
+// opened or not every byte reaches it.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, std::string_view bytes,
+                    FileOpening opening = FileOpening::Replace);
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
+}  // namespace vesk::platform

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "host/platform/elevation.h"
+#include "host/platform/file_access.h"
+#include "host/platform/machine_id.h"
+#include "host/platform/paths.h"
+#include "tests/support/temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shlobj.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace vesk::platform {
+namespace {
+
+TEST(Paths, NameTheRunningProgramAndItsFolder) {
+    std::string program = ExecutablePath();
+    std::string folder = ExecutableFolder();
+    EXPECT_NE(program.find("test_host_platform"), std::string::npos) << program;
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(program.rfind(folder, 0), 0u);
+    EXPECT_EQ(JoinPath(folder, "x"), folder + "x");
+    EXPECT_EQ(ParentFolder(JoinPath("base", "name")), JoinPath("base", ""));
+    EXPECT_EQ(ParentFolder("name"), "");
+}
+
+TEST(MachineId, IsReadFromTheSystem) {
+    std::optional<std::string> id = ReadMachineId();
+    ASSERT_TRUE(id.has_value());
+#ifdef _WIN32
+    // Windows keeps it in GUID form.
+    EXPECT_TRUE(
+        std::regex_match(*id, std::regex("[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}")))
+        << *id;
+#else
+    std::optional<std::string> file = ReadWholeFile("/etc/machine-id");
+    if (!file)
+        file = ReadWholeFile("/var/lib/dbus/machine-id");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*id + "\n", *file);
+#endif
+}
+
+#ifdef _WIN32
+TEST(Elevation, AgreesWithTheShellsAdministratorCheck) {
+    EXPECT_EQ(IsElevated(), ::IsUserAnAdmin() != FALSE);
+}
+#endif
+
+TEST(FileAccess, WritesAppendsReadsAndRemoves) {
+    testing::TempFolder folder("vesk-files-ü");
+    std::string path = folder.Path("läuft.log");
+    EXPECT_FALSE(ReadWholeFile(path).has_value());
+    EXPECT_TRUE(AppendToFile(path, "one\n"));
+    EXPECT_TRUE(AppendToFile(path, "two\n"));
+    EXPECT_EQ(ReadWholeFile(path), "one\ntwo\n");
+    EXPECT_TRUE(WriteWholeFile(path, "new"));
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_TRUE(RemoveFile(path));
+    EXPECT_FALSE(ReadWholeFile(path).has_value());
+    EXPECT_FALSE(WriteWholeFile(folder.Path("missing/file"), "x"));
+}
+
+// A secret written over an existing readable file must not stay readable by others.
+TEST(FileAccess, OwnerOnlyReplacementNarrowsAnExistingFile) {
+    testing::TempFolder folder;
+    std::string path = folder.Path("secret.json");
+    ASSERT_TRUE(WriteWholeFile(path, "old"));
+    ASSERT_TRUE(WriteWholeFile(path, "secret", FileOpening::ReplaceOwnerOnly));
+    EXPECT_EQ(ReadWholeFile(path), "secret");
+#ifndef _WIN32
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
+}
+
+}  // namespace
+}  // namespace vesk::platform

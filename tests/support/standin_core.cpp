@@ -1,0 +1,83 @@
+// Stand-in for the Xray tunnel core in tests.
+//
+//   standin_core run -config <file>
+//
+// Reads the file and checks that it is a runtime configuration as the host writes it, and
+// reports what it saw and its verdict to standin_core_seen.json beside the file. It exits with
+// 65 when the file is no runtime configuration, 66 when it cannot be read, 64 on any other
+// command line, and otherwise stays up until it is terminated. The
+// document's member "standin" steers it: {"exitCode": N} exits at once with N, and
+// {"ignoreTerminate": true} ignores SIGTERM (POSIX), so only a kill ends it.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "host/platform/file_access.h"
+#include "host/platform/paths.h"
+#include "tests/support/program_arguments.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool LooksLikeRuntimeConfig(const json& document) {
+    if (!document.is_object() || !document.contains("routing") || !document.contains("outbounds"))
+        return false;
+    const json& routing = document["routing"];
+    const json& outbounds = document["outbounds"];
+    if (!routing.is_object() || routing.value("domainStrategy", json()) != "IPIfNonMatch" ||
+        !routing.contains("rules") || !routing["rules"].is_array() || routing["rules"].empty() ||
+        !outbounds.is_array() || outbounds.size() != 3)
+        return false;
+    std::set<std::string> tags;
+    for (const json& outbound : outbounds) {
+        if (!outbound.is_object() || !outbound.contains("tag") || !outbound["tag"].is_string())
+            return false;
+        tags.insert(outbound["tag"].get<std::string>());
+    }
+    return tags == std::set<std::string>{"block", "direct", "proxy"};
+}
+
+std::string WorkingFolder() {
+    std::u8string folder = std::filesystem::current_path().u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments = vesk::testing::ProgramArguments(argc, argv);
+    if (arguments.size() != 3 || arguments[0] != "run" || arguments[1] != "-config")
+        return 64;
+    const std::string& configPath = arguments[2];
+
+    std::optional<std::string> text = vesk::platform::ReadWholeFile(configPath);
+    json document = text ? json::parse(*text, nullptr, false) : json();
+    const char* verdict = !text                               ? "unreadable"
+                          : !LooksLikeRuntimeConfig(document) ? "refused"
+                                                              : "accepted";
+    json seen = {{"arguments", arguments},
+                 {"commandLine", vesk::testing::RawCommandLine(argc, argv)},
+                 {"workingFolder", WorkingFolder()},
+                 {"verdict", verdict}};
+    vesk::platform::WriteWholeFile(
+        vesk::platform::JoinPath(vesk::platform::ParentFolder(configPath),
+                                 "standin_core_seen.json"),
+        seen.dump());
+    if (!text)
+        return 66;
+    if (std::string(verdict) == "refused")
+        return 65;
+
+    json steering = document.value("standin", json::object());
+    if (steering.contains("exitCode"))
+        return steering["exitCode"].get<int>();
+    if (steering.value("ignoreTerminate", false))
+        std::signal(SIGTERM, SIG_IGN);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
