@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "channel/method_result.h"
+
+namespace vesk::host {
+
+class NativeLog;
+class V2RayEngine;
+class ChannelArguments;
+
+// Answers the "v2ray" channel: starts and stops the tunnel core through the engine, reports
+// its state, changes the split-tunnelling rules and relays actions to the privileged service.
+class V2RayChannelHandler {
+public:
+    V2RayChannelHandler(V2RayEngine& engine, NativeLog& log, std::string helperEndpoint,
+                        std::string selfExecutable);
+
+    channel::MethodResult Handle(const channel::MethodCall& call);
+
+private:
+    channel::MethodResult Start(const ChannelArguments& arguments);
+    channel::MethodResult Stop();
+    channel::MethodResult IsRunning();
+    channel::MethodResult GetLastNativeResponse();
+    channel::MethodResult SetAppRules(const ChannelArguments& arguments);
+    channel::MethodResult RunHelper(const ChannelArguments& arguments);
+
+    V2RayEngine& engine_;
+    NativeLog& log_;
+    std::string helperEndpoint_;
+    std::string selfExecutable_;
+};
+
+}  // namespace vesk::host
