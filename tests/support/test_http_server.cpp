@@ -54,6 +54,9 @@ TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Delete(".*", dispatch);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() does nothing until the server runs, so a server destroyed at once would never end.
+    while (!server_->is_running())
+        std::this_thread::yield();
 }
 
 TestHttpServer::~TestHttpServer() {
