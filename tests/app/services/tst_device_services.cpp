@@ -6,7 +6,7 @@
 #include "app/services/device_bootstrap_service.h"
 #include "app/services/device_identity_service.h"
 #include "app/services/platform_channel.h"
-#include "channel/method_channel.h"
+#include "host/native/native_host.h"
 #include "tests/app/services/backend_fixture.h"
 #include "tests/support/await_task.h"
 
@@ -17,29 +17,26 @@ using testing::TestHttpServer;
 
 namespace {
 
-// The native side of "device_identity": answers the machine identifier, or an error when
-// `machineId` is none, and counts the calls.
-class NativeDeviceIdentity {
+// The host's native side with a scripted machine identifier (none: it cannot be read);
+// counts the reads.
+class NativeSide {
 public:
-    NativeDeviceIdentity(channel::BinaryMessenger& messenger, std::optional<std::string> machineId)
-        : channel_(messenger, "device_identity") {
-        channel_.SetMethodCallHandler([this, machineId](const channel::MethodCall& call) {
-            ++calls_;
-            if (call.method != "getWindowsDeviceId")
-                return channel::MethodResult::NotImplemented();
-            if (!machineId)
-                return channel::MethodResult::Error("UNAVAILABLE", "Failed to read MachineGuid");
-            return channel::MethodResult::Success(*machineId);
-        });
-    }
+    NativeSide(BackendFixture& fixture, std::optional<std::string> machineId)
+        : host_(fixture.messenger,
+                host::NativeHostOptions{
+                    {{}, fixture.folder.path().toStdString()},
+                    fixture.folder.filePath(QStringLiteral("native.log")).toStdString(),
+                    {},
+                    [this, machineId] {
+                        ++reads_;
+                        return machineId;
+                    }}) {}
 
-    ~NativeDeviceIdentity() { channel_.SetMethodCallHandler(nullptr); }
-
-    int calls() const { return calls_; }
+    int reads() const { return reads_; }
 
 private:
-    channel::MethodChannel channel_;
-    std::atomic<int> calls_{0};
+    std::atomic<int> reads_{0};
+    host::NativeHost host_;
 };
 
 // The text form of whatever `call` raised; empty when it succeeded.
@@ -71,7 +68,7 @@ void TestDeviceServices::deviceUid_data() {
     QTest::addColumn<std::optional<std::string>>("machineId");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<int>("nativeCalls");
+    QTest::addColumn<int>("nativeReads");
 
     const std::optional<std::string> guid("4c4c4544-0042");
     QTest::newRow("stored wins") << std::optional<QString>(u"dev-stored"_qs) << guid
@@ -85,7 +82,7 @@ void TestDeviceServices::deviceUid_data() {
         << u"Exception: Failed to get device UID"_qs << 1;
     QTest::newRow("host answers an error")
         << std::optional<QString>() << std::optional<std::string>() << QString()
-        << u"PlatformException(UNAVAILABLE, Failed to read MachineGuid, null, null)"_qs << 1;
+        << u"PlatformException(UNAVAILABLE, Failed to get MachineGuid, null, null)"_qs << 1;
 }
 
 void TestDeviceServices::deviceUid() {
@@ -93,10 +90,10 @@ void TestDeviceServices::deviceUid() {
     QFETCH(std::optional<std::string>, machineId);
     QFETCH(QString, expected);
     QFETCH(QString, failure);
-    QFETCH(int, nativeCalls);
+    QFETCH(int, nativeReads);
 
     BackendFixture fixture;
-    NativeDeviceIdentity native(fixture.messenger, machineId);
+    NativeSide native(fixture, machineId);
     if (stored)
         fixture.preferences.setString(QStringLiteral("device_uid"), *stored);
     const DeviceIdentityService identity(fixture.environment());
@@ -110,7 +107,7 @@ void TestDeviceServices::deviceUid() {
         QCOMPARE(failureOf(identity.getOrCreateDeviceUid()), failure);
         QCOMPARE(fixture.preferences.getString(QStringLiteral("device_uid")), stored);
     }
-    QCOMPARE(native.calls(), nativeCalls);
+    QCOMPARE(native.reads(), nativeReads);
 }
 
 void TestDeviceServices::missingNativeHandler() {
@@ -181,7 +178,7 @@ void TestDeviceServices::registration() {
     QFETCH(std::optional<QString>, email);
 
     BackendFixture fixture;
-    NativeDeviceIdentity native(fixture.messenger, "guid-1");
+    NativeSide native(fixture, "guid-1");
     if (registeredBefore)
         fixture.preferences.setBool(QStringLiteral("device_registered"), true);
     if (signedIn)
