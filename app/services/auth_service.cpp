@@ -92,10 +92,8 @@ QCoro::Task<std::optional<QString>> AuthService::refreshedAccessToken() const {
     QPromise<std::optional<QString>> promise;
     running.emplace(store, promise.future());
     promise.start();
-    std::optional<QString> token;
     try {
-        token = co_await refreshOrClear();
-        promise.addResult(token);
+        promise.addResult(co_await refreshOrClear());
     } catch (...) {
         promise.setException(std::current_exception());
     }
