@@ -57,9 +57,15 @@ int main(int argc, char** argv) {
 
     std::optional<std::string> text = vesk::platform::ReadWholeFile(configPath);
     json document = text ? json::parse(*text, nullptr, false) : json();
-    const char* verdict = !text                               ? "unreadable"
+    std::string verdict = !text                               ? "unreadable"
                           : !LooksLikeRuntimeConfig(document) ? "refused"
                                                               : "accepted";
+    json steering =
+        verdict == "accepted" ? document.value("standin", json::object()) : json::object();
+    // In place before the report, so a test that has seen it can rely on it.
+    if (steering.value("ignoreTerminate", false))
+        std::signal(SIGTERM, SIG_IGN);
+
     json seen = {{"arguments", arguments},
                  {"commandLine", vesk::testing::RawCommandLine(argc, argv)},
                  {"workingFolder", WorkingFolder()},
@@ -70,14 +76,10 @@ int main(int argc, char** argv) {
         seen.dump());
     if (!text)
         return 66;
-    if (std::string(verdict) == "refused")
+    if (verdict != "accepted")
         return 65;
-
-    json steering = document.value("standin", json::object());
     if (steering.contains("exitCode"))
         return steering["exitCode"].get<int>();
-    if (steering.value("ignoreTerminate", false))
-        std::signal(SIGTERM, SIG_IGN);
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));
 }
