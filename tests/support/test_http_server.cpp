@@ -52,11 +52,12 @@ TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) 
     server_->Put(".*", dispatch);
     server_->Patch(".*", dispatch);
     server_->Delete(".*", dispatch);
+    // One request per connection: an idle kept-alive connection would hold up the stop.
+    server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() does nothing until the server runs, so a server destroyed at once would never end.
-    while (!server_->is_running())
-        std::this_thread::yield();
+    // A stop that comes before the accept loop runs would be missed and the join would hang.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHttpServer::~TestHttpServer() {
