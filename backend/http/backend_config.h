@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vesk::backend {
+
+struct BackendConfig {
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0 picks a free port
+    std::filesystem::path database;
+    std::int64_t tokenLifetimeMinutes = 15;
+    // Origin the browser uses for the checkout pages; empty means http://host:port.
+    std::string publicUrl;
+    int threads = 128;  // each open connection holds one while it is kept alive
+    bool accessLog = false;
+};
+
+}  // namespace vesk::backend

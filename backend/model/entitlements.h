@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/plan_repository.h"
+#include "model/user_repository.h"
+
+namespace vesk::backend {
+
+// What an account (or a guest device) may use right now.
+struct Entitlement {
+    // The subscription as shown: a stored "active" whose end has passed reads "expired".
+    std::optional<std::string> subscription;
+    bool paidPlanActive = false;
+    bool paidPlanExpired = false;
+    // Bytes allowed in total; none means unlimited.
+    std::optional<std::int64_t> trafficLimit;
+};
+
+// Derives entitlements from the account's plan and the free plan; reads each plan once.
+class Entitlements {
+public:
+    explicit Entitlements(SqliteConnection& db) : plans_(db) {}
+
+    Entitlement forUser(const UserRecord& user, std::int64_t now);
+    Entitlement forGuest();
+
+private:
+    std::optional<std::int64_t> freeAllowance();
+
+    PlanRepository plans_;
+    std::optional<std::optional<PlanRecord>> freePlan_;
+};
+
+}  // namespace vesk::backend

@@ -1,0 +1,62 @@
+#include "model/session_store.h"
+
+#include "security/secret_token.h"
+#include "util/timestamp.h"
+
+namespace vesk::backend {
+
+IssuedTokens SessionStore::issue(std::int64_t sessionId, std::string refreshToken,
+                                 std::int64_t now) {
+    // Spent access tokens are dropped here rather than by a timer.
+    db_.prepare("DELETE FROM access_tokens WHERE expires_at <= ?").bind(now).run();
+    std::string accessToken = SecretToken::generate();
+    db_.prepare("INSERT INTO access_tokens (token_hash, session_id, expires_at) VALUES (?, ?, ?)")
+        .bind(Blob{SecretToken::hash(accessToken)}, sessionId, now + accessLifetimeMinutes_ * 60)
+        .run();
+    return {std::move(accessToken), std::move(refreshToken), accessLifetimeMinutes_};
+}
+
+IssuedTokens SessionStore::open(std::int64_t userId) {
+    const auto now = Timestamp::now();
+    std::string refreshToken = SecretToken::generate();
+    db_.prepare(
+           "INSERT INTO sessions (user_id, refresh_hash, refresh_expires_at, created_at) "
+           "VALUES (?, ?, ?, ?)")
+        .bind(userId, Blob{SecretToken::hash(refreshToken)}, now + kRefreshLifetimeSeconds, now)
+        .run();
+    return issue(db_.lastInsertId(), std::move(refreshToken), now);
+}
+
+std::optional<IssuedTokens> SessionStore::rotate(std::string_view refreshToken) {
+    const auto now = Timestamp::now();
+    auto lookup = db_.prepare(
+        "SELECT s.id FROM sessions s JOIN users u ON u.id = s.user_id "
+        "WHERE s.refresh_hash = ? AND s.refresh_expires_at > ? AND u.active = 1");
+    lookup.bind(Blob{SecretToken::hash(refreshToken)}, now);
+    if (!lookup.step()) {
+        return std::nullopt;
+    }
+    const auto sessionId = lookup.integer(0);
+    std::string nextRefreshToken = SecretToken::generate();
+    db_.prepare(
+           "UPDATE sessions SET refresh_hash = ?, refresh_expires_at = ?, rotated_at = ? "
+           "WHERE id = ?")
+        .bind(Blob{SecretToken::hash(nextRefreshToken)}, now + kRefreshLifetimeSeconds, now,
+              sessionId)
+        .run();
+    return issue(sessionId, std::move(nextRefreshToken), now);
+}
+
+std::optional<AuthenticatedUser> SessionStore::authenticate(std::string_view accessToken) {
+    auto lookup = db_.prepare(
+        "SELECT u.id, u.is_admin FROM access_tokens t JOIN sessions s ON s.id = t.session_id "
+        "JOIN users u ON u.id = s.user_id "
+        "WHERE t.token_hash = ? AND t.expires_at > ? AND u.active = 1");
+    lookup.bind(Blob{SecretToken::hash(accessToken)}, Timestamp::now());
+    if (!lookup.step()) {
+        return std::nullopt;
+    }
+    return AuthenticatedUser{lookup.integer(0), lookup.integer(1) != 0};
+}
+
+}  // namespace vesk::backend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage/sqlite_connection.h"
+
+namespace vesk::backend {
+
+struct IssuedTokens {
+    std::string accessToken;
+    std::string refreshToken;
+    std::int64_t expiresInMinutes = 0;
+};
+
+struct AuthenticatedUser {
+    std::int64_t id = 0;
+    bool isAdmin = false;
+};
+
+// Sign-in sessions. A session holds one refresh token at a time; each refresh replaces it and
+// issues a new access token. An access token lapses at its own expiry, so requests already on
+// their way when the client refreshes still go through. Only hashes of tokens are stored.
+class SessionStore {
+public:
+    static constexpr std::int64_t kRefreshLifetimeSeconds = 30LL * 24 * 3600;
+
+    SessionStore(SqliteConnection& db, std::int64_t accessLifetimeMinutes)
+        : db_(db), accessLifetimeMinutes_(accessLifetimeMinutes) {}
+
+    // Call inside a write transaction.
+    IssuedTokens open(std::int64_t userId);
+    // None when the refresh token is unknown, already used, expired, or its account is
+    // disabled. Call inside a write transaction.
+    std::optional<IssuedTokens> rotate(std::string_view refreshToken);
+    // The active account that a valid access token belongs to.
+    std::optional<AuthenticatedUser> authenticate(std::string_view accessToken);
+
+private:
+    IssuedTokens issue(std::int64_t sessionId, std::string refreshToken, std::int64_t now);
+
+    SqliteConnection& db_;
+    std::int64_t accessLifetimeMinutes_;
+};
+
+}  // namespace vesk::backend

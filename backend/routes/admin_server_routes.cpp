@@ -1,0 +1,122 @@
+#include "routes/admin_server_routes.h"
+
+#include <limits>
+
+#include "http/http_error.h"
+#include "model/server_repository.h"
+#include "routes/audit_trail.h"
+#include "storage/sqlite_transaction.h"
+#include "util/text.h"
+
+namespace vesk::backend {
+
+namespace {
+
+constexpr const char* kType = "VpnServer";
+constexpr const char* kNotFound = "Server not found.";
+constexpr auto kMaxBytes = std::numeric_limits<std::int64_t>::max();
+
+std::size_t maxLengthOf(const std::string& key) {
+    if (key == "ssh_key") {
+        return 8192;
+    }
+    return key == "notes" ? 4096 : 1024;
+}
+
+// Applies the members present in the body onto `fields`; absent or null members keep their
+// value.
+ServerFields applyBody(const JsonBody& body, ServerFields fields) {
+    for (const auto& field : serverTextFields()) {
+        if (auto text = body.optionalString(field.key, maxLengthOf(field.key))) {
+            fields.*field.member = trim(*text);
+        }
+    }
+    if (auto port = body.optionalInteger("port", 1, 65535)) {
+        fields.port = *port;
+    }
+    if (auto paymentType = body.optionalString("server_Payment_type")) {
+        if (*paymentType != "free" && *paymentType != "paid") {
+            throw HttpError::invalid("The server_Payment_type field must be free or paid.");
+        }
+        fields.paymentType = *paymentType;
+    }
+    if (auto isPublic = body.optionalBoolean("public")) {
+        fields.isPublic = *isPublic;
+    }
+    if (auto available = body.optionalBoolean("available")) {
+        fields.available = *available;
+    }
+    if (auto used = body.optionalInteger("traffic_used", 0, kMaxBytes)) {
+        fields.trafficUsed = *used;
+    }
+    if (auto limit = body.optionalInteger("traffic_limit", 0, kMaxBytes)) {
+        fields.trafficLimit = *limit;
+    }
+    if (fields.name.empty()) {
+        throw HttpError::invalid("The name field is required.");
+    }
+    if (fields.host.empty()) {
+        throw HttpError::invalid("The host field is required.");
+    }
+    return fields;
+}
+
+}  // namespace
+
+void AdminServerRoutes::install(ApiServer& server) {
+    server.get("/api/admin/servers", Access::Administrator, list);
+    server.post("/api/admin/servers", Access::Administrator, create);
+    server.put(R"(/api/admin/servers/([^/]+))", Access::Administrator, update);
+    server.del(R"(/api/admin/servers/([^/]+))", Access::Administrator, remove);
+}
+
+void AdminServerRoutes::list(RequestContext& context) {
+    Json list = Json::array();
+    for (const auto& server : ServerRepository(context.db).all()) {
+        list.push_back(ServerRepository::toAdminJson(server));
+    }
+    context.json(200, list);
+}
+
+void AdminServerRoutes::create(RequestContext& context) {
+    const auto fields = applyBody(context.body(), ServerFields{});
+    ServerRepository servers(context.db);
+    SqliteTransaction transaction(context.db);
+    const auto created = *servers.find(servers.insert(fields));
+    const auto json = ServerRepository::toAdminJson(created);
+    auditChange(context, "created", kType, created.id, nullptr, json);
+    transaction.commit();
+    context.json(201, json);
+}
+
+void AdminServerRoutes::update(RequestContext& context) {
+    const auto id = context.pathId(kNotFound);
+    const auto body = context.body();
+    ServerRepository servers(context.db);
+    SqliteTransaction transaction(context.db);
+    const auto before = servers.find(id);
+    if (!before) {
+        throw HttpError::notFound(kNotFound);
+    }
+    servers.update(id, applyBody(body, *before));
+    const auto json = ServerRepository::toAdminJson(*servers.find(id));
+    auditChange(context, "updated", kType, id, ServerRepository::toAdminJson(*before), json);
+    transaction.commit();
+    context.json(200, json);
+}
+
+void AdminServerRoutes::remove(RequestContext& context) {
+    const auto id = context.pathId(kNotFound);
+    ServerRepository servers(context.db);
+    SqliteTransaction transaction(context.db);
+    const auto before = servers.find(id);
+    if (!before) {
+        throw HttpError::notFound(kNotFound);
+    }
+    servers.remove(id);
+    auditChange(context, "deleted", kType, id, ServerRepository::toAdminJson(*before), nullptr);
+    transaction.commit();
+    context.response.status = 204;
+}
+
+}  // namespace vesk::backend

@@ -1,0 +1,157 @@
+#include "routes/auth_routes.h"
+
+#include "http/http_error.h"
+#include "model/device_repository.h"
+#include "model/user_json.h"
+#include "model/user_repository.h"
+#include "security/password_hasher.h"
+#include "storage/sqlite_transaction.h"
+#include "util/log.h"
+#include "util/text.h"
+
+namespace vesk::backend {
+
+namespace {
+
+constexpr std::size_t kMaxPasswordLength = 1024;
+constexpr std::size_t kMinPasswordLength = 8;
+
+std::optional<std::string> deviceUidOf(const JsonBody& body) {
+    auto uid = body.optionalString("device_uid");
+    if (uid) {
+        *uid = trim(*uid);
+    }
+    return uid && !uid->empty() ? uid : std::nullopt;
+}
+
+void refuseDisabled(const UserRecord& user) {
+    if (!user.active) {
+        throw HttpError(403, "This account has been disabled.");
+    }
+}
+
+// Opens a session for the account, ties the device to it, and answers the tokens with the
+// account.
+void answerWithTokens(RequestContext& context, const UserRecord& user,
+                      const std::optional<std::string>& deviceUid, int status) {
+    SqliteTransaction transaction(context.db);
+    const auto tokens = context.sessions().open(user.id);
+    if (deviceUid) {
+        DeviceRepository(context.db).registerSeen(*deviceUid, std::nullopt, user.id);
+    }
+    transaction.commit();
+    context.json(status, Json{{"accessToken", tokens.accessToken},
+                              {"refreshToken", tokens.refreshToken},
+                              {"expiresInMinutes", tokens.expiresInMinutes},
+                              {"token_type", "Bearer"},
+                              {"user", UserJson::account(context.db, user)}});
+}
+
+}  // namespace
+
+void AuthRoutes::install(ApiServer& server) {
+    server.post("/api/login", Access::Anyone, login);
+    server.post("/api/signup", Access::Anyone, signup);
+    server.post("/api/login_by_code", Access::Anyone, loginByCode);
+    server.post("/api/password/email", Access::Anyone, requestPasswordReset);
+    server.post("/api/refresh", Access::Anyone, refresh);
+}
+
+void AuthRoutes::login(RequestContext& context) {
+    const auto body = context.body();
+    const auto email = trim(body.requiredString("email"));
+    const auto password = body.requiredString("password", kMaxPasswordLength);
+    const auto deviceUid = deviceUidOf(body);
+
+    const auto user = UserRepository(context.db).findByEmail(email);
+    if (!user || !user->passwordHash) {
+        PasswordHasher::verifyAgainstNothing(password);
+        throw HttpError(401, "Invalid email or password.");
+    }
+    if (!PasswordHasher::verify(*user->passwordHash, password)) {
+        throw HttpError(401, "Invalid email or password.");
+    }
+    refuseDisabled(*user);
+    answerWithTokens(context, *user, deviceUid, 200);
+}
+
+void AuthRoutes::signup(RequestContext& context) {
+    const auto body = context.body();
+    const auto name = trim(body.requiredString("name"));
+    const auto email = trim(body.requiredString("email"));
+    const auto password = body.requiredString("password", kMaxPasswordLength);
+    const auto deviceUid = deviceUidOf(body);
+    if (!looksLikeEmail(email)) {
+        throw HttpError::invalid("The email field must be a valid email address.");
+    }
+    if (password.size() < kMinPasswordLength) {
+        throw HttpError::invalid("The password field must be at least 8 characters.");
+    }
+    UserRepository users(context.db);
+    if (users.findByEmail(email)) {
+        throw HttpError::invalid("The email has already been taken.");
+    }
+    // Hashing is slow: done before the write lock is taken.
+    NewUser fresh;
+    fresh.name = name;
+    fresh.email = email;
+    fresh.passwordHash = PasswordHasher::hash(password);
+    fresh.subscription.subscription = "free";
+
+    std::optional<UserRecord> created;
+    {
+        SqliteTransaction transaction(context.db);
+        if (users.findByEmail(email)) {
+            throw HttpError::invalid("The email has already been taken.");
+        }
+        created = users.find(users.insert(fresh));
+        transaction.commit();
+    }
+    answerWithTokens(context, *created, deviceUid, 201);
+}
+
+void AuthRoutes::loginByCode(RequestContext& context) {
+    const auto body = context.body();
+    const auto code = trim(body.requiredString("code", 64));
+    const auto deviceUid = deviceUidOf(body);
+    const auto user = UserRepository(context.db).findByCode(code);
+    if (!user) {
+        throw HttpError(401, "Invalid code.");
+    }
+    refuseDisabled(*user);
+    answerWithTokens(context, *user, deviceUid, 200);
+}
+
+void AuthRoutes::requestPasswordReset(RequestContext& context) {
+    const auto body = context.body();
+    const auto email = trim(body.requiredString("email"));
+    if (!looksLikeEmail(email)) {
+        throw HttpError::invalid("The email field must be a valid email address.");
+    }
+    // The answer is the same whether or not the address has an account, so it cannot be used
+    // to find out who is a customer. There is no mail transport here: the request is only
+    // noted, by account number.
+    if (const auto user = UserRepository(context.db).findByEmail(email)) {
+        logLine("password reset requested for account " + std::to_string(user->id) +
+                " (no mail transport configured)");
+    }
+    context.json(200, Json{{"message",
+                            "If an account exists for this address, a reset link has been sent."}});
+}
+
+void AuthRoutes::refresh(RequestContext& context) {
+    const auto body = context.body();
+    const auto refreshToken = body.requiredString("refresh_token", 256);
+    SqliteTransaction transaction(context.db);
+    const auto tokens = context.sessions().rotate(refreshToken);
+    if (!tokens) {
+        throw HttpError(401, "The refresh token is invalid or has expired.");
+    }
+    transaction.commit();
+    context.json(200, Json{{"accessToken", tokens->accessToken},
+                           {"refreshToken", tokens->refreshToken},
+                           {"expiresInMinutes", tokens->expiresInMinutes},
+                           {"token_type", "Bearer"}});
+}
+
+}  // namespace vesk::backend

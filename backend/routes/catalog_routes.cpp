@@ -1,0 +1,36 @@
+#include "routes/catalog_routes.h"
+
+#include "model/entitlements.h"
+#include "model/plan_repository.h"
+#include "model/server_list_cache.h"
+#include "model/user_repository.h"
+#include "util/timestamp.h"
+
+namespace vesk::backend {
+
+void CatalogRoutes::install(ApiServer& server) {
+    server.get("/api/plans", Access::Anyone, plans);
+    auto cache = std::make_shared<ServerListCache>();
+    server.get("/api/vpn/servers", Access::GuestOrUser,
+               [cache](RequestContext& context) { servers(context, *cache); });
+}
+
+void CatalogRoutes::plans(RequestContext& context) {
+    Json list = Json::array();
+    for (const auto& plan : PlanRepository(context.db).all()) {
+        list.push_back(PlanRepository::toJson(plan));
+    }
+    context.json(200, list);
+}
+
+void CatalogRoutes::servers(RequestContext& context, ServerListCache& cache) {
+    bool paidPlanActive = false;
+    if (context.caller) {
+        const auto user = UserRepository(context.db).find(context.caller->id);
+        paidPlanActive = Entitlements(context.db).forUser(*user, Timestamp::now()).paidPlanActive;
+    }
+    context.response.status = 200;
+    context.response.set_content(*cache.get(context.db, paidPlanActive), "application/json");
+}
+
+}  // namespace vesk::backend

@@ -1,0 +1,82 @@
+#include "storage/paged_listing.h"
+
+#include <algorithm>
+
+#include "http/http_error.h"
+
+namespace vesk::backend {
+
+namespace {
+
+// LIKE with '\' as escape character, so "%" and "_" in the search text match themselves.
+std::string likePattern(std::string_view search) {
+    std::string pattern = "%";
+    for (const char c : search) {
+        if (c == '%' || c == '_' || c == '\\') {
+            pattern.push_back('\\');
+        }
+        pattern.push_back(c);
+    }
+    pattern.push_back('%');
+    return pattern;
+}
+
+}  // namespace
+
+Json PagedListing::fetch(SqliteConnection& db, const PageRequest& request,
+                         const std::function<Json(const SqliteStatement&)>& toJson) const {
+    const auto sort = std::find_if(sortColumns.begin(), sortColumns.end(), [&](const auto& column) {
+        return column.first == request.sortBy;
+    });
+    if (sort == sortColumns.end()) {
+        throw HttpError::invalid("The sortBy field must be one of the listed columns.");
+    }
+
+    std::string where;
+    if (!request.search.empty()) {
+        where = " WHERE (";
+        for (std::size_t i = 0; i < searchColumns.size(); ++i) {
+            if (i > 0) {
+                where += " OR ";
+            }
+            where += std::string(searchColumns[i]) + " LIKE ?1 ESCAPE '\\'";
+        }
+        where += ")";
+    }
+    const std::string base = std::string(selectFrom) + where;
+    const char* direction = request.descending ? " DESC" : " ASC";
+
+    std::int64_t total = 0;
+    {
+        auto count = db.prepare("SELECT COUNT(*) FROM (" + base + ")");
+        if (!request.search.empty()) {
+            count.bindAt(1, likePattern(request.search));
+        }
+        count.step();
+        total = count.integer(0);
+    }
+
+    Json data = Json::array();
+    {
+        auto rows = db.prepare(base + " ORDER BY " + std::string(sort->second) + direction + ", " +
+                               std::string(tieBreaker) + direction + " LIMIT ?2 OFFSET ?3");
+        if (!request.search.empty()) {
+            rows.bindAt(1, likePattern(request.search));
+        }
+        rows.bindAt(2, request.perPage);
+        rows.bindAt(3, (request.page - 1) * request.perPage);
+        while (rows.step()) {
+            data.push_back(toJson(rows));
+        }
+    }
+
+    const std::int64_t lastPage =
+        std::max<std::int64_t>(1, (total + request.perPage - 1) / request.perPage);
+    return Json{{"data", std::move(data)},
+                {"current_page", request.page},
+                {"last_page", lastPage},
+                {"per_page", request.perPage},
+                {"total", total}};
+}
+
+}  // namespace vesk::backend

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "storage/page_request.h"
+#include "storage/sqlite_connection.h"
+#include "util/json.h"
+
+namespace vesk::backend {
+
+// A searchable, sortable, paged listing over a fixed query. The SQL is assembled only from the
+// constant fragments given here; the caller's search text is always a bound parameter and the
+// sort column is looked up in `sortColumns`, so neither can change what the query does.
+struct PagedListing {
+    std::string_view selectFrom;                  // "SELECT ... FROM ..." without WHERE
+    std::vector<std::string_view> searchColumns;  // SQL expressions matched with LIKE
+    std::vector<std::pair<std::string_view, std::string_view>> sortColumns;  // name -> SQL
+    std::string_view tieBreaker;  // unique column that fixes the order
+
+    // {"data": [...], "current_page", "last_page", "per_page", "total"}; a page past the end
+    // answers an empty "data". An unknown sort column raises a 422.
+    Json fetch(SqliteConnection& db, const PageRequest& request,
+               const std::function<Json(const SqliteStatement&)>& toJson) const;
+};
+
+}  // namespace vesk::backend

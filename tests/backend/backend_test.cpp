@@ -1,0 +1,72 @@
+#include "tests/backend/backend_test.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace vesk::testing {
+
+BackendProcess& BackendTest::backend() {
+    static const std::unique_ptr<BackendProcess> shared = std::make_unique<BackendProcess>();
+    return *shared;
+}
+
+std::string BackendTest::uniqueText(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    return prefix + std::to_string(++counter);
+}
+
+std::string BackendTest::uniqueEmail() {
+    return uniqueText("user") + "@example.org";
+}
+
+BackendTest::Account BackendTest::signUp(const std::string& name, const std::string& deviceUid) {
+    Account account;
+    account.email = uniqueEmail();
+    account.password = "password-" + account.email;
+    Json body{{"name", name}, {"email", account.email}, {"password", account.password}};
+    body["device_uid"] = deviceUid.empty() ? Json(nullptr) : Json(deviceUid);
+    const auto reply = api().post("/api/signup", body);
+    if (reply.status != 201) {
+        throw std::runtime_error("sign-up failed: " + reply.text);
+    }
+    account.accessToken = reply.json.at("accessToken");
+    account.refreshToken = reply.json.at("refreshToken");
+    account.user = reply.json.at("user");
+    account.id = account.user.at("id");
+    return account;
+}
+
+std::string BackendTest::adminToken() {
+    static const std::string token = [] {
+        const auto& setup = backend().setup();
+        const auto reply = api().post(
+            "/api/login", {{"email", setup.adminEmail}, {"password", setup.adminPassword}});
+        if (reply.status != 200) {
+            throw std::runtime_error("admin sign-in failed: " + reply.text);
+        }
+        return reply.json.at("accessToken").get<std::string>();
+    }();
+    return token;
+}
+
+void BackendTest::executeSql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(backend().databasePath().c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the backend database");
+    }
+    sqlite3_busy_timeout(db, 10000);
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (result != SQLITE_OK) {
+        throw std::runtime_error("SQL failed: " + message);
+    }
+}
+
+}  // namespace vesk::testing

@@ -1,0 +1,137 @@
+// Bad input never breaks the server; limits hold; committed data survives a killed process.
+#include <future>
+#include <set>
+
+#include "tests/backend/backend_test.h"
+
+namespace vesk::testing {
+namespace {
+
+struct BodyEndpoint {
+    const char* method;
+    const char* path;
+    bool admin;
+};
+
+const std::vector<BodyEndpoint> kBodyEndpoints = {
+    {"POST", "/api/login", false},
+    {"POST", "/api/signup", false},
+    {"POST", "/api/login_by_code", false},
+    {"POST", "/api/password/email", false},
+    {"POST", "/api/refresh", false},
+    {"POST", "/api/device/register", false},
+    {"POST", "/api/device/usage", false},
+    {"POST", "/api/device/access-status", false},
+    {"POST", "/api/stripe/checkout", false},
+    {"POST", "/api/admin/servers", true},
+    {"PUT", "/api/admin/servers/1", true},
+    {"POST", "/api/admin/users", true},
+    {"POST", "/api/admin/users/1/assign-plan", true},
+    {"POST", "/api/admin/devices", true},
+    {"PUT", "/api/admin/devices/1", true},
+    {"POST", "/api/admin/devices/1/attach-user", true},
+    {"POST", "/api/admin/plans", true},
+    {"PUT", "/api/admin/plans/1", true},
+};
+
+std::string deeplyNested() {
+    return std::string(5000, '[') + std::string(5000, ']');
+}
+
+class MalformedBodyTest : public BackendTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MalformedBodyTest, EveryEndpointAnswersUnprocessable) {
+    static const auto user = signUp();
+    for (const auto& endpoint : kBodyEndpoints) {
+        const auto token = endpoint.admin ? adminToken() : user.accessToken;
+        const auto reply =
+            api().send(endpoint.method, endpoint.path, GetParam(), ApiClient::bearer(token));
+        EXPECT_EQ(reply.status, 422)
+            << endpoint.method << " " << endpoint.path << ": " << reply.text;
+        EXPECT_FALSE(reply.message().empty()) << endpoint.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, MalformedBodyTest,
+                         ::testing::Values("not json", "{\"email\":", "[1,2,3]", "\"text\"", "42",
+                                           "null", "{\"a\":1}{", deeplyNested(),
+                                           std::string("{\"email\":\"\xff\xfe\"}")));
+
+class RobustnessTest : public BackendTest {};
+
+TEST_F(RobustnessTest, AnOversizedBodyIsRefusedWithAMessage) {
+    const std::string body = "{\"email\":\"" + std::string(100 * 1024, 'a') + "\"}";
+    const auto reply = api().send("POST", "/api/login", body, {});
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_FALSE(reply.message().empty());
+    EXPECT_EQ(api().get("/api/plans").status, 200);
+}
+
+TEST_F(RobustnessTest, TooManyOrTooLargeHeadersAreRefused) {
+    httplib::Headers many;
+    for (int i = 0; i < 100; ++i) {
+        many.emplace("X-Filler-" + std::to_string(i), "value");
+    }
+    EXPECT_EQ(api().send("GET", "/api/plans", "", many).status, 431);
+
+    httplib::Headers large;
+    for (int i = 0; i < 4; ++i) {
+        large.emplace("X-Large-" + std::to_string(i), std::string(6000, 'x'));
+    }
+    EXPECT_EQ(api().send("GET", "/api/plans", "", large).status, 431);
+    EXPECT_EQ(api().get("/api/plans").status, 200);
+}
+
+TEST_F(RobustnessTest, UnknownAddressesAnswerNotFoundInJson) {
+    for (const char* path : {"/", "/api", "/api/unknown", "/api/admin/servers/1/extra"}) {
+        const auto reply = api().get(path);
+        EXPECT_EQ(reply.status, 404) << path;
+        EXPECT_FALSE(reply.message().empty()) << path;
+    }
+}
+
+TEST_F(RobustnessTest, ConcurrentRegistrationsOfOneDeviceAgree) {
+    const auto uid = uniqueText("race-");
+    std::vector<std::future<Reply>> replies;
+    for (int i = 0; i < 12; ++i) {
+        replies.push_back(std::async(std::launch::async, [&uid] {
+            return api().post("/api/device/register", {{"device_uid", uid}});
+        }));
+    }
+    std::set<std::string> identifiers;
+    int created = 0;
+    for (auto& future : replies) {
+        const auto reply = future.get();
+        ASSERT_TRUE(reply.status == 200 || reply.status == 201) << reply.text;
+        created += reply.status == 201 ? 1 : 0;
+        identifiers.insert(reply.json["xray_client_uuid"].get<std::string>());
+    }
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(identifiers.size(), 1u);
+}
+
+TEST(Durability, CommittedDataSurvivesAKilledProcess) {
+    BackendProcess::Setup setup;
+    setup.seedDemo = false;
+    BackendProcess backend(setup);
+    ApiClient before(backend.host(), backend.port());
+    const auto signup = before.post("/api/signup", {{"name", "Survivor"},
+                                                    {"email", "survivor@example.org"},
+                                                    {"password", "still here"},
+                                                    {"device_uid", "survivor-device"}});
+    ASSERT_EQ(signup.status, 201) << signup.text;
+
+    backend.kill();
+    backend.restart();
+    ApiClient after(backend.host(), backend.port());
+    const auto login =
+        after.post("/api/login", {{"email", "survivor@example.org"}, {"password", "still here"}});
+    ASSERT_EQ(login.status, 200) << login.text;
+    EXPECT_EQ(login.json["user"]["uuid"], signup.json["user"]["uuid"]);
+    EXPECT_EQ(after.get("/api/me", signup.json["accessToken"]).status, 200);
+    EXPECT_EQ(after.get("/api/user/usage-total", login.json["accessToken"]).json["devices_count"],
+              1);
+}
+
+}  // namespace
+}  // namespace vesk::testing

@@ -1,0 +1,91 @@
+#include "tests/support/backend_process.h"
+
+#include <signal.h>
+
+#include <stdexcept>
+
+namespace vesk::testing {
+
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(30);
+
+}  // namespace
+
+std::filesystem::path BackendProcess::executable() {
+    return VESK_BACKEND_EXECUTABLE;
+}
+
+BackendProcess::BackendProcess(Setup setup)
+    : setup_(std::move(setup)), database_(PathFromUtf8(folder_.Path("backend.sqlite3"))) {
+    if (!setup_.adminPassword.empty()) {
+        ChildProcess::Options options;
+        options.environment = {{"VESK_ADMIN_PASSWORD", setup_.adminPassword}};
+        const auto [status, output] =
+            command({"create-admin", "--email", setup_.adminEmail}, options);
+        if (status != 0) {
+            throw std::runtime_error("create-admin failed: " + output);
+        }
+    }
+    if (setup_.seedDemo) {
+        ChildProcess::Options options;
+        options.environment = {{"VESK_DEMO_PASSWORD", setup_.demoPassword}};
+        const auto [status, output] =
+            command({"seed-demo", "--servers", std::to_string(setup_.serverCount)}, options);
+        if (status != 0) {
+            throw std::runtime_error("seed-demo failed: " + output);
+        }
+    }
+    start();
+}
+
+BackendProcess::~BackendProcess() {
+    if (process_) {
+        process_->signal(SIGTERM);
+        process_->wait(std::chrono::seconds(10));
+    }
+}
+
+std::pair<int, std::string> BackendProcess::command(const std::vector<std::string>& arguments,
+                                                    const ChildProcess::Options& extra) const {
+    ChildProcess::Options options = extra;
+    options.arguments = {executable().string()};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.arguments.insert(options.arguments.end(), {"--database", database_.string()});
+    return ChildProcess::run(options, kStartLimit);
+}
+
+void BackendProcess::start() {
+    ChildProcess::Options options;
+    options.arguments = {executable().string(), "--host",           host(),      "--port", "0",
+                         "--database",          database_.string(), "--threads", "16"};
+    options.arguments.insert(options.arguments.end(), setup_.extraArguments.begin(),
+                             setup_.extraArguments.end());
+    process_ = std::make_unique<ChildProcess>(options);
+    const auto line = process_->readLine(kStartLimit);
+    const std::string prefix = "vesk_backend listening on http://127.0.0.1:";
+    if (!line || line->rfind(prefix, 0) != 0) {
+        throw std::runtime_error("vesk_backend did not start: " + line.value_or("(no output)"));
+    }
+    port_ = std::stoi(line->substr(prefix.size()));
+}
+
+std::string BackendProcess::baseUrl() const {
+    return "http://" + host() + ":" + std::to_string(port_);
+}
+
+void BackendProcess::kill() {
+    process_->signal(SIGKILL);
+    process_->wait(std::chrono::seconds(10));
+    process_.reset();
+}
+
+void BackendProcess::restart() {
+    if (process_) {
+        process_->signal(SIGTERM);
+        process_->wait(std::chrono::seconds(10));
+    }
+    start();
+}
+
+}  // namespace vesk::testing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace vesk::testing {
+
+// The real vesk_backend program on 127.0.0.1 with a free port and its own database in a temp
+// folder, prepared with create-admin and seed-demo as asked. For black-box tests of the
+// backend and for client tests that need a real server.
+class BackendProcess {
+public:
+    struct Setup {
+        bool seedDemo = true;
+        int serverCount = 0;  // seed-demo fills the server list up to this many
+        std::string adminEmail = "admin@example.com";
+        std::string adminPassword = "admin-password-1";  // empty: no administrator
+        std::string demoPassword = "demo-password-1";
+        std::vector<std::string> extraArguments;  // given to the server, e.g. --token-lifetime
+    };
+
+    BackendProcess() : BackendProcess(Setup{}) {}
+    explicit BackendProcess(Setup setup);
+    BackendProcess(const BackendProcess&) = delete;
+    BackendProcess& operator=(const BackendProcess&) = delete;
+    ~BackendProcess();
+
+    const Setup& setup() const { return setup_; }
+    int port() const { return port_; }
+    std::string host() const { return "127.0.0.1"; }
+    std::string baseUrl() const;
+    const std::filesystem::path& databasePath() const { return database_; }
+
+    // Ends the process at once (SIGKILL), as a crash or power cut of the process would.
+    void kill();
+    // Starts the program again on the same database (it gets a new port).
+    void restart();
+
+    static std::filesystem::path executable();
+    // Runs a sub-command of the program on this database; answers exit status and output.
+    std::pair<int, std::string> command(const std::vector<std::string>& arguments,
+                                        const ChildProcess::Options& extra = {}) const;
+
+private:
+    void start();
+
+    Setup setup_;
+    TempFolder folder_{"vesk-backend"};
+    std::filesystem::path database_;
+    std::unique_ptr<ChildProcess> process_;
+    int port_ = 0;
+};
+
+}  // namespace vesk::testing
