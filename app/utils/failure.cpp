@@ -8,6 +8,14 @@ QString failureText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+QString failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        return currentFailureText();
+    }
+}
+
 QString currentFailureText() {
     try {
         throw;

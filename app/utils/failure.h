@@ -21,5 +21,7 @@ public:
 QString failureText(const std::exception& error);
 // The text form of the exception currently being handled (call inside a catch block).
 QString currentFailureText();
+// The text form of a captured exception.
+QString failureText(const std::exception_ptr& error);
 
 }  // namespace vesk

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <qcorotask.h>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace vesk {
+
+// What the connection state machine needs from the tunnel engine: the connect and disconnect
+// sequences and the running question. The channel-backed client implements it.
+class VpnEngineClient : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Whether the engine runs; false, never a failure, when it cannot be asked.
+    virtual QCoro::Task<bool> getVpnRunning() = 0;
+    // Completes once the engine runs and the privileged helper accepted "start" for the host.
+    virtual QCoro::Task<> startVpnMethod(QString configuration, QStringList selectedApps,
+                                         QString filterMode, QString serverHost) = 0;
+    // Helper "stop" for the host, then the engine, then the wait until it has stopped.
+    virtual QCoro::Task<> safeStopDesktop(QString serverHost) = 0;
+    virtual QCoro::Task<> safeStopWindows(QString serverHost) = 0;
+    // Stops the engine without the helper.
+    virtual QCoro::Task<> stopNoAnVPN() = 0;
+
+Q_SIGNALS:
+    // Running flag reported by the engine on its own. The channel client never emits it: its
+    // state has to be polled with getVpnRunning().
+    void vpnStatus(bool running);
+};
+
+// Told when a tunnel comes up and goes down, so that traffic figures can be taken per
+// connection.
+class ConnectionUsageTracker {
+public:
+    virtual ~ConnectionUsageTracker() = default;
+    virtual QCoro::Task<> beginSession() = 0;
+    virtual QCoro::Task<> endSession() = 0;
+};
+
+}  // namespace vesk

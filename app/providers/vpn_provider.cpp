@@ -1,0 +1,351 @@
+#include "app/providers/vpn_provider.h"
+
+#include <qcorotimer.h>
+#include <QMetaEnum>
+#include <QNetworkInformation>
+
+#include <exception>
+
+#include "app/providers/xray_config_builder.h"
+#include "app/services/preferences_store.h"
+#include "app/utils/detached_task.h"
+#include "app/utils/failure.h"
+#include "app/utils/next_frame.h"
+#include "app/utils/print.h"
+
+namespace vesk {
+namespace {
+
+const QString kRunningKey = QStringLiteral("vpn_running");
+const QString kStartTimeKey = QStringLiteral("vpn_start_time");
+const QString kServerIdKey = QStringLiteral("vpn_server_id");
+const QString kIpKey = QStringLiteral("vpn_ip");
+const QString kFilterModeKey = QStringLiteral("apps_filter_mode");
+const QString kSelectedAppsKey = QStringLiteral("selected_apps");
+const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
+
+// A not-running report this soon after a start is the engine settling, not a lost tunnel.
+constexpr qint64 kStartGraceMs = 4000;
+
+}  // namespace
+
+VpnProvider::VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
+                         VpnProviderTimings timings, QObject* parent)
+    : QObject(parent), env_(environment), engine_(engine), timings_(std::move(timings)) {
+    if (!timings_.waitForFrame)
+        timings_.waitForFrame = [] { return nextFrame(); };
+    elapsedTimer_.setInterval(timings_.tickInterval);
+    connect(&elapsedTimer_, &QTimer::timeout, this, &VpnProvider::_tick);
+}
+
+VpnProvider::~VpnProvider() {
+    disposeListener();
+    stopInternetWatchdog();
+}
+
+QVariant VpnProvider::selectedServerValue() const {
+    return selectedServer_ ? QVariant::fromValue(*selectedServer_) : QVariant();
+}
+
+QString VpnProvider::buildWindowsXrayConfig(const VpnServer& server,
+                                            const std::optional<User>& user) {
+    return vesk::buildWindowsXrayConfig(server, user);
+}
+
+QCoro::Task<std::optional<QString>> VpnProvider::_resolveActiveVpnUuid() {
+    std::optional<QString> uuid = env_.preferences->getString(kDeviceClientUuidKey);
+    if (!uuid || uuid->isEmpty())
+        co_return std::nullopt;
+    co_return uuid;
+}
+
+QString VpnProvider::formatElapsed(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void VpnProvider::_setState(VpnViewState state) {
+    state_ = state;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) {
+    if (engineRunning_ || busy())
+        co_return;
+
+    debugPrint(QStringLiteral("startVpn fired"));
+    stopRequested_ = false;
+    startRequestedAt_ = QDateTime::currentDateTime();
+    _setState(VpnViewState::preparing);
+
+    co_await timings_.waitForFrame();
+    selectedServer_ = server;
+
+    std::optional<QString> failure;
+    try {
+        const std::optional<QString> clientUuid = co_await _resolveActiveVpnUuid();
+        if (!clientUuid)
+            throw Failure(QStringLiteral("No active VPN client UUID found"));
+        const QString configuration = buildWindowsXrayConfig(server, user);
+
+        _setState(VpnViewState::connecting);
+        co_await timings_.waitForFrame();
+        co_await QCoro::sleepFor(timings_.settleDelay);
+
+        _loadSplitTunnelSettings();
+        co_await engine_.startVpnMethod(configuration, selectedApps_, filterMode_, server.host);
+
+        if (!co_await _waitUntilVpnReallyRunning()) {
+            engineRunning_ = false;
+            connectedSince_ = {};
+            _stopTimer();
+            co_await engine_.safeStopDesktop(server.host);
+            _setState(VpnViewState::error);
+            co_return;
+        }
+
+        engineRunning_ = true;
+        connectedSince_ = QDateTime::currentDateTime();
+        _startTimer();
+        _setState(VpnViewState::connected);
+        co_await _saveState();
+        if (deviceUsage_)
+            co_await deviceUsage_->beginSession();
+        co_return;
+    } catch (...) {
+        failure = currentFailureText();
+    }
+
+    debugPrint(QStringLiteral("Exception in start vpn: ") + *failure);
+    engineRunning_ = false;
+    connectedSince_ = {};
+    _stopTimer();
+    if (selectedServer_)
+        co_await _cleanupAfterFailedStart(selectedServer_->host);
+    _setState(VpnViewState::error);
+}
+
+QCoro::Task<> VpnProvider::_cleanupAfterFailedStart(QString serverHost) {
+    try {
+        co_await engine_.safeStopDesktop(serverHost);
+    } catch (...) {
+        // The start has failed already; a failing clean-up changes nothing for the user.
+    }
+}
+
+QCoro::Task<> VpnProvider::stopVpn() {
+    if (state_ == VpnViewState::disconnecting)
+        co_return;
+
+    stopRequested_ = true;
+    _setState(VpnViewState::disconnecting);
+    debugPrint(QStringLiteral("stopVpn fired"));
+
+    std::exception_ptr failure;
+    try {
+        if (selectedServer_ && !selectedServer_->host.isEmpty()) {
+            co_await engine_.safeStopWindows(selectedServer_->host);
+        } else {
+            co_await engine_.stopNoAnVPN();
+        }
+        engineRunning_ = false;
+        connectedSince_ = {};
+        _stopTimer();
+        stopInternetWatchdog();
+        co_await _clearState();
+        if (deviceUsage_)
+            co_await deviceUsage_->endSession();
+        _setState(VpnViewState::idle);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    stopRequested_ = false;
+    if (failure) {
+        _setState(VpnViewState::error);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> VpnProvider::restoreState() {
+    const QList<VpnServer> servers = co_await getServers();
+    const bool running = co_await engine_.getVpnRunning();
+
+    currentIp_ = env_.preferences->getString(kIpKey).value_or(QStringLiteral("-"));
+    if (const auto startTime = env_.preferences->getInt(kStartTimeKey)) {
+        connectedSince_ = QDateTime::fromMSecsSinceEpoch(*startTime);
+    }
+    if (const auto serverId = env_.preferences->getInt(kServerIdKey)) {
+        for (const VpnServer& server : servers) {
+            if (server.id == *serverId) {
+                selectedServer_ = server;
+                break;
+            }
+        }
+    }
+
+    if (running) {
+        engineRunning_ = true;
+        if (!connectedSince_.isValid())
+            connectedSince_ = QDateTime::currentDateTime();
+        _startTimer();
+        if (deviceUsage_)
+            co_await deviceUsage_->beginSession();
+        _setState(VpnViewState::connected);
+        co_await _saveState();
+    } else {
+        engineRunning_ = false;
+        connectedSince_ = {};
+        _stopTimer();
+        co_await _clearState();
+        _setState(VpnViewState::idle);
+    }
+}
+
+QCoro::Task<> VpnProvider::getVpnRunning() {
+    bool running = false;
+    try {
+        running = co_await engine_.getVpnRunning();
+    } catch (...) {
+        running = false;
+    }
+    engineRunning_ = running;
+    if (running) {
+        if (!connectedSince_.isValid()) {
+            connectedSince_ = QDateTime::currentDateTime();
+            _startTimer();
+        }
+        _setState(VpnViewState::connected);
+    } else {
+        connectedSince_ = {};
+        _stopTimer();
+        _setState(VpnViewState::idle);
+    }
+}
+
+QCoro::Task<bool> VpnProvider::_waitUntilVpnReallyRunning() {
+    for (int attempt = 0; attempt < timings_.confirmPollAttempts; ++attempt) {
+        bool running = false;
+        try {
+            running = co_await engine_.getVpnRunning();
+        } catch (...) {
+            running = false;
+        }
+        if (running)
+            co_return true;
+        co_await QCoro::sleepFor(timings_.confirmPollInterval);
+    }
+    co_return false;
+}
+
+void VpnProvider::_loadSplitTunnelSettings() {
+    filterMode_ = env_.preferences->getString(kFilterModeKey).value_or(QStringLiteral("allow"));
+    selectedApps_ = env_.preferences->getStringList(kSelectedAppsKey).value_or(QStringList{});
+}
+
+QCoro::Task<> VpnProvider::_saveState() {
+    env_.preferences->setBool(kRunningKey, engineRunning_);
+    if (connectedSince_.isValid()) {
+        env_.preferences->setInt(kStartTimeKey, connectedSince_.toMSecsSinceEpoch());
+    }
+    if (selectedServer_)
+        env_.preferences->setInt(kServerIdKey, selectedServer_->id);
+    env_.preferences->setString(kIpKey, currentIp_);
+    co_return;
+}
+
+QCoro::Task<> VpnProvider::_clearState() {
+    for (const QString& key : {kRunningKey, kIpKey, kServerIdKey, kStartTimeKey}) {
+        env_.preferences->remove(key);
+    }
+    co_return;
+}
+
+void VpnProvider::_startTimer() {
+    elapsedTimer_.stop();
+    _tick();
+    elapsedTimer_.start();
+}
+
+void VpnProvider::_stopTimer() {
+    elapsedTimer_.stop();
+    elapsedText_ = QStringLiteral("00:00");
+    currentIp_ = QStringLiteral("-");
+}
+
+void VpnProvider::_tick() {
+    if (!connectedSince_.isValid())
+        return;
+    elapsedText_ = formatElapsed(connectedSince_.secsTo(QDateTime::currentDateTime()));
+    currentIp_ = selectedServer_ ? selectedServer_->host : QStringLiteral("-");
+    Q_EMIT changed();
+}
+
+void VpnProvider::startListeningVpnStatus() {
+    if (statusSubscription_)
+        return;
+    statusSubscription_ =
+        connect(&engine_, &VpnEngineClient::vpnStatus, this, &VpnProvider::_onVpnStatus);
+}
+
+void VpnProvider::disposeListener() {
+    disconnect(statusSubscription_);
+    statusSubscription_ = {};
+}
+
+void VpnProvider::_onVpnStatus(bool running) {
+    detach(_handleVpnStatus(running));
+}
+
+QCoro::Task<> VpnProvider::_handleVpnStatus(bool running) {
+    const bool inStartGrace =
+        startRequestedAt_.isValid() &&
+        startRequestedAt_.msecsTo(QDateTime::currentDateTime()) < kStartGraceMs;
+    if (!running && inStartGrace && !stopRequested_)
+        co_return;
+
+    const bool wasRunning = engineRunning_;
+    engineRunning_ = running;
+    if (running) {
+        if (!wasRunning && deviceUsage_)
+            co_await deviceUsage_->beginSession();
+        if (!connectedSince_.isValid()) {
+            connectedSince_ = QDateTime::currentDateTime();
+            _startTimer();
+        }
+        co_await _saveState();
+        _setState(VpnViewState::connected);
+    } else {
+        connectedSince_ = {};
+        _stopTimer();
+        if (wasRunning && deviceUsage_)
+            co_await deviceUsage_->endSession();
+        if (state_ != VpnViewState::reconnectRequired) {
+            co_await _clearState();
+            _setState(VpnViewState::idle);
+        }
+    }
+}
+
+void VpnProvider::startInternetWatchdog(std::optional<User> user) {
+    stopInternetWatchdog();
+    watchdogUser_ = std::move(user);
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return;
+    connectivitySubscription_ = connect(
+        QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+        [](QNetworkInformation::Reachability reachability) {
+            debugPrint(QStringLiteral("Connectivity changed: ") +
+                       QString::fromLatin1(
+                           QMetaEnum::fromType<QNetworkInformation::Reachability>().valueToKey(
+                               int(reachability))));
+        });
+}
+
+void VpnProvider::stopInternetWatchdog() {
+    disconnect(connectivitySubscription_);
+    connectivitySubscription_ = {};
+}
+
+}  // namespace vesk

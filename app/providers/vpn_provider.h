@@ -1,0 +1,136 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <qcorotask.h>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+
+#include "app/model/user.h"
+#include "app/model/vpn_server.h"
+#include "app/providers/vpn_engine_client.h"
+#include "app/providers/vpn_view_state.h"
+#include "app/services/app_environment.h"
+
+namespace vesk {
+
+// Pauses of the connection logic; tests shorten them.
+struct VpnProviderTimings {
+    std::chrono::milliseconds confirmPollInterval{1000};
+    int confirmPollAttempts = 25;
+    std::chrono::milliseconds settleDelay{100};
+    std::chrono::milliseconds tickInterval{1000};
+    std::chrono::milliseconds latencyLimit{2000};
+    // Completes once the interface has drawn the current frame.
+    std::function<QCoro::Task<>()> waitForFrame;
+};
+
+// Owns the connection: the selected server, whether the engine runs, the visible state, the
+// elapsed time and the connection facts that survive a restart. Screens read its properties
+// and call its operations; they never drive the engine themselves.
+class VpnProvider : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(vesk::VpnViewState state READ state NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool engineRunning READ engineRunning NOTIFY changed)
+    Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY changed)
+    Q_PROPERTY(QString filterMode READ filterMode NOTIFY changed)
+    Q_PROPERTY(QStringList selectedApps READ selectedApps NOTIFY changed)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
+    Q_PROPERTY(QString currentIp READ currentIp NOTIFY changed)
+    Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY changed)
+
+public:
+    VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
+                VpnProviderTimings timings = {}, QObject* parent = nullptr);
+    ~VpnProvider() override;
+
+    VpnViewState state() const { return state_; }
+    bool busy() const { return isBusy(state_); }
+    bool engineRunning() const { return engineRunning_; }
+    const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
+    QVariant selectedServerValue() const;
+    QString filterMode() const { return filterMode_; }
+    QStringList selectedApps() const { return selectedApps_; }
+    QString elapsedText() const { return elapsedText_; }
+    QString currentIp() const { return currentIp_; }
+    QDateTime connectedSince() const { return connectedSince_; }
+
+    // Told about every connection that comes up or goes down; attached by the home page.
+    void setDeviceUsage(ConnectionUsageTracker* usage) { deviceUsage_ = usage; }
+
+    // Connection state machine.
+    QCoro::Task<> startVpn(std::optional<User> user, VpnServer server);
+    QCoro::Task<> stopVpn();
+    QCoro::Task<> restoreState();
+    QCoro::Task<> getVpnRunning();
+    void startListeningVpnStatus();
+    void disposeListener();
+    void startInternetWatchdog(std::optional<User> user);
+    void stopInternetWatchdog();
+
+    // Server catalogue.
+    QCoro::Task<QList<VpnServer>> getServers();
+    QCoro::Task<QList<VpnServer>> loadCachedServers();
+    QCoro::Task<> cacheServers(QList<VpnServer> servers);
+    QCoro::Task<> loadServer();
+    QCoro::Task<> saveServer(VpnServer server);
+    QCoro::Task<> updateServer(std::optional<User> user, VpnServer server, bool vpnRunning);
+    // Probes every server at once under the latency limit and answers them sorted by latency:
+    // -1 for a failed connection, 9999 for one still pending at the limit.
+    QCoro::Task<QList<VpnServer>> testLatency(QList<VpnServer> servers);
+    // Connect time in whole milliseconds, -1 when the connection fails, 9999 when `limit`
+    // passes first.
+    static QCoro::Task<qint64> tcpPing(QString host, qint64 port, std::chrono::milliseconds limit);
+
+    // Tunnel configuration.
+    static QString buildWindowsXrayConfig(const VpnServer& server, const std::optional<User>& user);
+    QCoro::Task<std::optional<QString>> _resolveActiveVpnUuid();
+
+    // "mm:ss" with minutes growing past two digits, from whole seconds.
+    static QString formatElapsed(qint64 seconds);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void _setState(VpnViewState state);
+    QCoro::Task<> _saveState();
+    QCoro::Task<> _clearState();
+    void _startTimer();
+    void _stopTimer();
+    void _tick();
+    QCoro::Task<bool> _waitUntilVpnReallyRunning();
+    void _loadSplitTunnelSettings();
+    void _onVpnStatus(bool running);
+    QCoro::Task<> _handleVpnStatus(bool running);
+    QCoro::Task<> _cleanupAfterFailedStart(QString serverHost);
+
+    AppEnvironment env_;
+    VpnEngineClient& engine_;
+    VpnProviderTimings timings_;
+
+    VpnViewState state_ = VpnViewState::idle;
+    bool engineRunning_ = false;
+    std::optional<VpnServer> selectedServer_;
+    QString filterMode_ = QStringLiteral("allow");
+    QStringList selectedApps_;
+    QDateTime connectedSince_;
+    QString elapsedText_ = QStringLiteral("00:00");
+    QString currentIp_ = QStringLiteral("-");
+    QDateTime startRequestedAt_;
+    bool stopRequested_ = false;
+    QTimer elapsedTimer_;
+    QMetaObject::Connection statusSubscription_;
+    QMetaObject::Connection connectivitySubscription_;
+    std::optional<User> watchdogUser_;
+    ConnectionUsageTracker* deviceUsage_ = nullptr;
+};
+
+}  // namespace vesk

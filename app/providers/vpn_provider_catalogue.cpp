@@ -1,0 +1,145 @@
+// The server catalogue of VpnProvider: the backend's list with the cache as fallback, the
+// user's chosen server, and the latency probe.
+#include <qcoroabstractsocket.h>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/providers/vpn_provider.h"
+#include "app/services/api_service.h"
+#include "app/services/preferences_store.h"
+#include "app/utils/failure.h"
+
+namespace vesk {
+namespace {
+
+const QString kCachedServersKey = QStringLiteral("cached_servers");
+
+// Latency of a probe that did not finish within the limit.
+constexpr qint64 kLatencyTimedOut = 9999;
+constexpr qint64 kLatencyFailed = -1;
+
+}  // namespace
+
+QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
+    try {
+        const Json answer = co_await ApiService(env_).fetchServers();
+        QList<VpnServer> servers;
+        servers.reserve(qsizetype(answer.size()));
+        for (const Json& object : answer)
+            servers.append(VpnServer::fromJson(object));
+        co_await cacheServers(servers);
+        co_return servers;
+    } catch (...) {
+        // Unreachable backend or an answer we cannot use: the last good list serves instead.
+    }
+    co_return co_await loadCachedServers();
+}
+
+QCoro::Task<QList<VpnServer>> VpnProvider::loadCachedServers() {
+    const std::optional<QString> cached = env_.preferences->getString(kCachedServersKey);
+    QList<VpnServer> servers;
+    if (!cached)
+        co_return servers;
+    const Json array = Json::parse(cached->toStdString());
+    if (!array.is_array())
+        throw Failure(QStringLiteral("Cached server list is not a JSON array"));
+    for (const Json& object : array)
+        servers.append(VpnServer::fromJson(object));
+    co_return servers;
+}
+
+QCoro::Task<> VpnProvider::cacheServers(QList<VpnServer> servers) {
+    Json array = Json::array();
+    for (const VpnServer& server : servers)
+        array.push_back(server.toJson());
+    env_.preferences->setString(kCachedServersKey, QString::fromStdString(array.dump()));
+    co_return;
+}
+
+QCoro::Task<> VpnProvider::loadServer() {
+    _setState(VpnViewState::loadingServer);
+    bool failed = false;
+    try {
+        std::optional<VpnServer> server = co_await ApiService(env_).getServer();
+        if (!server) {
+            const QList<VpnServer> servers = co_await getServers();
+            if (!servers.isEmpty())
+                server = servers.first();
+        }
+        selectedServer_ = server;
+        if (server)
+            co_await saveServer(*server);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        _setState(VpnViewState::error);
+    } else {
+        // The engine check that runs beside this at start-up may have found a tunnel meanwhile.
+        _setState(state_ == VpnViewState::connected ? VpnViewState::connected : VpnViewState::idle);
+    }
+}
+
+QCoro::Task<> VpnProvider::saveServer(VpnServer server) {
+    co_await ApiService(env_).setServer(server);
+}
+
+QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer server,
+                                        bool vpnRunning) {
+    if (!selectedServer_ || selectedServer_->id != server.id) {
+        selectedServer_ = server;
+        co_await saveServer(server);
+        if (vpnRunning) {
+            co_await startVpn(user, server);
+        } else {
+            co_await stopVpn();
+        }
+        Q_EMIT changed();
+    } else if (vpnRunning) {
+        currentIp_ = server.host;
+        Q_EMIT changed();
+    } else {
+        co_await stopVpn();
+    }
+}
+
+QCoro::Task<QList<VpnServer>> VpnProvider::testLatency(QList<VpnServer> servers) {
+    // Every probe starts at once; each writes only its own entry.
+    std::vector<QCoro::Task<qint64>> probes;
+    probes.reserve(size_t(servers.size()));
+    for (const VpnServer& server : servers) {
+        probes.push_back(tcpPing(server.host, server.port, timings_.latencyLimit));
+    }
+    for (qsizetype i = 0; i < servers.size(); ++i)
+        servers[i].latency = co_await probes[size_t(i)];
+    std::stable_sort(servers.begin(), servers.end(),
+                     [](const VpnServer& a, const VpnServer& b) { return a.latency < b.latency; });
+    co_return servers;
+}
+
+QCoro::Task<qint64> VpnProvider::tcpPing(QString host, qint64 port,
+                                         std::chrono::milliseconds limit) {
+    if (port < 0 || port > 65535)
+        co_return kLatencyFailed;
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool connected = co_await qCoro(socket).waitForConnected(limit);
+    if (connected) {
+        const qint64 elapsed = stopwatch.elapsed();
+        socket.abort();
+        co_return elapsed;
+    }
+    // Still trying when the limit passed: too slow. Otherwise the connection was refused or
+    // the host could not be resolved.
+    const bool stillTrying = socket.state() == QAbstractSocket::HostLookupState ||
+                             socket.state() == QAbstractSocket::ConnectingState;
+    socket.abort();
+    co_return stillTrying ? kLatencyTimedOut : kLatencyFailed;
+}
+
+}  // namespace vesk

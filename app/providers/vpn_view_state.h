@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vesk {
+
+Q_NAMESPACE
+
+// The user-visible connection state. The order is the values' index, which screens rely on.
+enum class VpnViewState {
+    idle,
+    loadingServer,
+    preparing,
+    connecting,
+    connected,
+    disconnecting,
+    reconnectRequired,  // reserved for a lost internet connection; nothing enters it today
+    error,
+};
+Q_ENUM_NS(VpnViewState)
+
+// A start, stop or server load is under way.
+bool isBusy(VpnViewState state);
+
+// "VpnViewState.<name>"
+QString textForm(VpnViewState state);
+
+}  // namespace vesk

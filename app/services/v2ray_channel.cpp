@@ -1,0 +1,209 @@
+#include "app/services/v2ray_channel.h"
+
+#include <qcorotimer.h>
+#include <QElapsedTimer>
+
+#include <exception>
+
+#include "app/utils/print.h"
+
+namespace vesk {
+namespace {
+
+using channel::EncodableList;
+using channel::EncodableMap;
+
+bool isAcceptedStopCode(qint64 exitCode) {
+    return exitCode == 0 || exitCode == 7;
+}
+
+QString failureMessage(const QString& prefix, const HelperResult& result) {
+    return QStringLiteral("%1 (exit=%2, timeout=%3)")
+        .arg(prefix)
+        .arg(result.exitCode)
+        .arg(result.timedOut ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// "12 ms" after the last mark; restarts the stopwatch.
+QString lap(QElapsedTimer& stopwatch) {
+    return QString::number(stopwatch.restart());
+}
+
+}  // namespace
+
+// Releases the lifecycle lock when the sequence that holds it ends, also by a failure.
+class V2RayChannel::LifecycleLock {
+public:
+    explicit LifecycleLock(bool& busy) : busy_(busy) {}
+    ~LifecycleLock() { busy_ = false; }
+    LifecycleLock(const LifecycleLock&) = delete;
+    LifecycleLock& operator=(const LifecycleLock&) = delete;
+
+private:
+    bool& busy_;
+};
+
+V2RayChannel::V2RayChannel(channel::BinaryMessenger& messenger, V2RayChannelTimings timings,
+                           QObject* parent)
+    : VpnEngineClient(parent), channel_(messenger, "v2ray"), timings_(timings) {}
+
+QCoro::Task<> V2RayChannel::_acquireLifecycleLock() {
+    while (lifecycleBusy_)
+        co_await QCoro::sleepFor(timings_.lockPoll);
+    lifecycleBusy_ = true;
+}
+
+QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList selectedApps,
+                                           QString filterMode, QString serverHost) {
+    co_await _acquireLifecycleLock();
+    LifecycleLock lock(lifecycleBusy_);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+
+    co_await _cleanupWindowsBeforeStart(serverHost);
+    consolePrint(QStringLiteral("[WINVPN] cleanupBeforeStart: %1 ms").arg(lap(stopwatch)));
+
+    co_await startWinVPN(configuration, selectedApps, filterMode);
+    consolePrint(QStringLiteral("[WINVPN] startWinVPN: %1 ms").arg(lap(stopwatch)));
+
+    const bool running = co_await _waitUntilWindowsEngine(true);
+    consolePrint(
+        QStringLiteral("[WINVPN] waitEngineRunning: %1 ms, result=%2")
+            .arg(lap(stopwatch), running ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!running)
+        throw Failure(QStringLiteral("Windows engine did not report running in time"));
+
+    const HelperResult started = co_await runHelper(QStringLiteral("start"), serverHost, 30000);
+    consolePrint(QStringLiteral("[WINVPN] helperStart: %1 ms, result=%2")
+                     .arg(lap(stopwatch), started.toString()));
+    if (started.ok)
+        co_return;
+
+    // The helper refused: take the core down again and ask the helper to undo whatever it
+    // did. The refusal is what the caller needs to hear, so rollback failures stay quiet.
+    try {
+        co_await stopNoAnVPN();
+    } catch (...) {
+    }
+    co_await _waitUntilWindowsEngine(false);
+    try {
+        co_await runHelper(QStringLiteral("stop"), serverHost, 20000);
+    } catch (...) {
+    }
+    throw Failure(failureMessage(QStringLiteral("helper start failed"), started));
+}
+
+QCoro::Task<> V2RayChannel::_cleanupWindowsBeforeStart(QString serverHost) {
+    try {
+        co_await stopNoAnVPN();
+    } catch (...) {
+    }
+    co_await _waitUntilWindowsEngine(false);
+    co_await _requireHelperStop(serverHost, 8000, QStringLiteral("pre-start helper stop failed"));
+}
+
+QCoro::Task<> V2RayChannel::_requireHelperStop(QString serverHost, int timeoutMs,
+                                               QString failurePrefix, QString printPrefix) {
+    std::exception_ptr failure;
+    try {
+        const HelperResult stopped =
+            co_await runHelper(QStringLiteral("stop"), serverHost, timeoutMs);
+        if (!printPrefix.isEmpty())
+            consolePrint(printPrefix + stopped.toString());
+        if (!isAcceptedStopCode(stopped.exitCode)) {
+            throw Failure(failureMessage(failurePrefix, stopped));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Exit code 7 means "nothing to stop"; the service reports it in several shapes.
+    if (failure && !failureText(failure).contains(QStringLiteral("exit=7"))) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> V2RayChannel::safeStopWindows(QString serverHost) {
+    co_await _acquireLifecycleLock();
+    LifecycleLock lock(lifecycleBusy_);
+
+    co_await _requireHelperStop(serverHost, 20000, QStringLiteral("helper stop failed"),
+                                QStringLiteral("HELPER STOP => "));
+    co_await QCoro::sleepFor(timings_.stopSettle);
+    try {
+        co_await stopNoAnVPN();
+    } catch (...) {
+    }
+    co_await _waitUntilWindowsEngine(false);
+    co_await QCoro::sleepFor(timings_.stopSettle);
+}
+
+QCoro::Task<> V2RayChannel::safeStopDesktop(QString serverHost) {
+    co_await safeStopWindows(serverHost);
+}
+
+QCoro::Task<> V2RayChannel::stopVpn(QString serverHost) {
+    co_await safeStopWindows(serverHost);
+}
+
+QCoro::Task<> V2RayChannel::startWinVPN(QString configuration, QStringList selectedApps,
+                                        QString filterMode) {
+    EncodableList apps;
+    for (const QString& app : selectedApps)
+        apps.emplace_back(utf8(app));
+    EncodableMap arguments;
+    arguments["config_data"] = utf8(configuration);
+    arguments["apps_filter_mode"] = utf8(filterMode);
+    arguments["selected_apps"] = std::move(apps);
+    co_await channel_.invokeMethod(std::string("start"), std::move(arguments));
+}
+
+QCoro::Task<> V2RayChannel::stopWinVPN() {
+    co_await channel_.invokeMethod(std::string("stop"));
+}
+
+QCoro::Task<> V2RayChannel::stopNoAnVPN() {
+    co_await stopWinVPN();
+}
+
+QCoro::Task<bool> V2RayChannel::isRunningWinVPN() {
+    try {
+        const channel::EncodableValue answer =
+            co_await channel_.invokeMethod(std::string("isRunning"));
+        co_return answer == channel::EncodableValue(true);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> V2RayChannel::getVpnRunning() {
+    co_return co_await isRunningWinVPN();
+}
+
+QCoro::Task<HelperResult> V2RayChannel::runHelper(QString action, QString serverHost,
+                                                  int timeoutMs) {
+    EncodableMap arguments;
+    arguments["action"] = utf8(action);
+    arguments["serverHost"] = utf8(serverHost);
+    arguments["timeoutMs"] = std::to_string(timeoutMs);
+    const channel::EncodableValue answer =
+        co_await channel_.invokeMethod(std::string("runHelper"), std::move(arguments));
+    const auto* map = answer.TryGet<EncodableMap>();
+    if (!map)
+        throw Failure(QStringLiteral("runHelper answered a non-map: ") + printable(answer));
+    co_return HelperResult::fromMap(*map);
+}
+
+QCoro::Task<bool> V2RayChannel::_waitUntilWindowsEngine(bool running) {
+    for (int attempt = 0; attempt < timings_.enginePollAttempts; ++attempt) {
+        if (co_await isRunningWinVPN() == running)
+            co_return true;
+        co_await QCoro::sleepFor(timings_.enginePoll);
+    }
+    co_return false;
+}
+
+}  // namespace vesk

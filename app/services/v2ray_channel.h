@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+
+#include "app/providers/vpn_engine_client.h"
+#include "app/services/helper_result.h"
+#include "app/services/platform_channel.h"
+
+namespace vesk {
+
+// Pauses of the connect and disconnect sequences; tests shorten them.
+struct V2RayChannelTimings {
+    std::chrono::milliseconds lockPoll{150};
+    std::chrono::milliseconds enginePoll{250};
+    int enginePollAttempts = 8;
+    std::chrono::milliseconds stopSettle{300};
+};
+
+// The application side of the host's `v2ray` channel. It composes the channel methods into
+// the connect sequence (core first, then the privileged helper's "start" for the server host,
+// rolled back when the helper refuses) and the disconnect sequence (helper "stop" first, then
+// the core). A lifecycle lock keeps any two sequences from overlapping. One instance serves
+// the whole process.
+class V2RayChannel : public VpnEngineClient {
+    Q_OBJECT
+
+public:
+    explicit V2RayChannel(channel::BinaryMessenger& messenger, V2RayChannelTimings timings = {},
+                          QObject* parent = nullptr);
+
+    QCoro::Task<> startVpnMethod(QString configuration, QStringList selectedApps,
+                                 QString filterMode, QString serverHost) override;
+    QCoro::Task<> safeStopWindows(QString serverHost) override;
+    QCoro::Task<> safeStopDesktop(QString serverHost) override;
+    QCoro::Task<> stopVpn(QString serverHost);
+
+    QCoro::Task<> startWinVPN(QString configuration, QStringList selectedApps, QString filterMode);
+    QCoro::Task<> stopWinVPN();
+    QCoro::Task<> stopNoAnVPN() override;
+    QCoro::Task<bool> isRunningWinVPN();
+    QCoro::Task<bool> getVpnRunning() override;
+    QCoro::Task<HelperResult> runHelper(QString action, QString serverHost, int timeoutMs);
+
+private:
+    class LifecycleLock;
+
+    QCoro::Task<> _acquireLifecycleLock();
+    QCoro::Task<> _cleanupWindowsBeforeStart(QString serverHost);
+    // Helper "stop" whose exit code must be 0 or 7; `printPrefix`, when given, prints the reply.
+    QCoro::Task<> _requireHelperStop(QString serverHost, int timeoutMs, QString failurePrefix,
+                                     QString printPrefix = {});
+    QCoro::Task<bool> _waitUntilWindowsEngine(bool running);
+
+    PlatformChannel channel_;
+    V2RayChannelTimings timings_;
+    bool lifecycleBusy_ = false;
+};
+
+}  // namespace vesk

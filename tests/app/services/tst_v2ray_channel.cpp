@@ -1,0 +1,183 @@
+#include <QTest>
+
+#include <csignal>
+
+#include "app/model/vpn_server.h"
+#include "app/providers/xray_config_builder.h"
+#include "app/services/v2ray_channel.h"
+#include "tests/support/await_task.h"
+#include "tests/support/native_host_fixture.h"
+
+using namespace vesk;
+using channel::EncodableList;
+using channel::EncodableMap;
+using channel::EncodableValue;
+using testing::awaitTask;
+using Requests = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Requests)
+
+namespace {
+
+const QString kHost = QStringLiteral("srv.example");
+
+QString configuration() {
+    return buildWindowsXrayConfig(
+        VpnServer::fromJson(Json{{"id", 1}, {"host", "srv.example"}, {"port", 443}}), std::nullopt);
+}
+
+V2RayChannelTimings fastTimings() {
+    V2RayChannelTimings timings;
+    timings.lockPoll = std::chrono::milliseconds(5);
+    timings.enginePoll = std::chrono::milliseconds(20);
+    timings.stopSettle = std::chrono::milliseconds(0);
+    return timings;
+}
+
+QString failureOf(QCoro::Task<> task) {
+    try {
+        awaitTask(std::move(task));
+    } catch (...) {
+        return currentFailureText();
+    }
+    return {};
+}
+
+bool processAlive(int64_t id) {
+    return id > 0 && ::kill(pid_t(id), 0) == 0;
+}
+
+}  // namespace
+
+class TestV2RayChannel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helperResultFromMap();
+    void helperResultRefusesANonNumericExitCode();
+
+    void connectSequence_data();
+    void connectSequence();
+    void emptyHostFailsInTheHost();
+    void disconnectStopsTheHelperBeforeTheCore();
+    void disconnectWaitsForARunningConnect();
+};
+
+void TestV2RayChannel::helperResultFromMap() {
+    // Channel maps cannot travel through a QTest data table, so the table is local.
+    const std::vector<std::pair<EncodableMap, QString>> cases{
+        {EncodableMap{{"ok", true},
+                      {"exitCode", int32_t{0}},
+                      {"timedOut", false},
+                      {"message", "ok=true;exitCode=0;"}},
+         "HelperResult(ok: true, exitCode: 0, timedOut: false, message: ok=true;exitCode=0;)"},
+        {EncodableMap{}, "HelperResult(ok: false, exitCode: -1, timedOut: false, message: )"},
+        {EncodableMap{{"ok", "true"}, {"timedOut", int32_t{1}}, {"message", int64_t{42}}},
+         "HelperResult(ok: false, exitCode: -1, timedOut: false, message: 42)"},
+        {EncodableMap{{"exitCode", 7.9}, {"timedOut", true}, {"message", EncodableValue()}},
+         "HelperResult(ok: false, exitCode: 7, timedOut: true, message: null)"},
+        {EncodableMap{{"exitCode", int64_t{-2}}},
+         "HelperResult(ok: false, exitCode: -2, timedOut: false, message: )"},
+    };
+    for (const auto& [map, printed] : cases)
+        QCOMPARE(HelperResult::fromMap(map).toString(), printed);
+}
+
+void TestV2RayChannel::helperResultRefusesANonNumericExitCode() {
+    QVERIFY_THROWS_EXCEPTION(Failure, HelperResult::fromMap(EncodableMap{{"exitCode", "7"}}));
+}
+
+void TestV2RayChannel::connectSequence_data() {
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<Requests>("requests");
+    QTest::addColumn<bool>("coreRunsAfter");
+
+    const Requests stopStart{"stop srv.example", "start srv.example"};
+    QTest::newRow("helper accepts")
+        << QStringList{"text:ok=true;exitCode=0;"} << QString() << stopStart << true;
+    QTest::newRow("nothing to stop before start")
+        << QStringList{"text:exitCode=7;", "text:ok=true;exitCode=0;"} << QString() << stopStart
+        << true;
+    QTest::newRow("exit 71 before start passes as exit=7")
+        << QStringList{"text:exitCode=71;", "text:ok=true;exitCode=0;"} << QString() << stopStart
+        << true;
+    QTest::newRow("pre-start stop refused")
+        << QStringList{"text:exitCode=3;"}
+        << "Exception: pre-start helper stop failed (exit=3, timeout=false)"
+        << Requests{"stop srv.example"} << false;
+    QTest::newRow("helper refuses start: rolled back")
+        << QStringList{"text:exitCode=0;", "text:ok=false;exitCode=5;", "text:exitCode=9;"}
+        << "Exception: helper start failed (exit=5, timeout=false)"
+        << Requests{"stop srv.example", "start srv.example", "stop srv.example"} << false;
+    QTest::newRow("service not installed")
+        << QStringList{} << "Exception: pre-start helper stop failed (exit=-1, timeout=false)"
+        << Requests{} << false;
+}
+
+void TestV2RayChannel::connectSequence() {
+    QFETCH(QStringList, replies);
+    QFETCH(QString, failure);
+    QFETCH(Requests, requests);
+    QFETCH(bool, coreRunsAfter);
+    std::vector<std::string> scripted;
+    for (const QString& reply : replies)
+        scripted.push_back(reply.toStdString());
+    testing::NativeHostFixture host(scripted);
+    V2RayChannel channel(host.messenger, fastTimings());
+
+    QCOMPARE(failureOf(channel.startVpnMethod(configuration(), {}, "allow", kHost)), failure);
+
+    QCOMPARE(host.helperRequests(), requests);
+    QCOMPARE(awaitTask(channel.getVpnRunning()), coreRunsAfter);
+    if (coreRunsAfter) {
+        QVERIFY(
+            QString::fromStdString(host.runtimeConfig()).contains("\"address\":\"srv.example\""));
+    }
+}
+
+void TestV2RayChannel::emptyHostFailsInTheHost() {
+    testing::NativeHostFixture host({"text:ok=true;exitCode=0;"});
+    V2RayChannel channel(host.messenger, fastTimings());
+    QCOMPARE(failureOf(channel.startVpnMethod(configuration(), {}, "allow", QString())),
+             QStringLiteral("PlatformException(HELPER_FAILED, Missing serverHost, null, null)"));
+    QCOMPARE(failureOf(channel.safeStopWindows(QString())),
+             QStringLiteral("PlatformException(HELPER_FAILED, Missing serverHost, null, null)"));
+    QVERIFY(host.helperRequests().empty());
+}
+
+void TestV2RayChannel::disconnectStopsTheHelperBeforeTheCore() {
+    testing::NativeHostFixture host(
+        {"text:exitCode=0;", "text:ok=true;exitCode=0;", "slow:400:ok=true;exitCode=0;"});
+    V2RayChannel channel(host.messenger, fastTimings());
+    awaitTask(channel.startVpnMethod(configuration(), {}, "allow", kHost));
+    const int64_t core = host.coreRecord().value().processId;
+
+    QCoro::Task<> disconnect = channel.safeStopWindows(kHost);
+    QVERIFY(testing::WaitUntil([&] { return host.helperRequests().size() == 3; }));
+    QVERIFY2(processAlive(core), "the core must still run while the helper stops");
+
+    awaitTask(std::move(disconnect));
+    QCOMPARE(host.helperRequests().back(), std::string("stop srv.example"));
+    QVERIFY(!awaitTask(channel.getVpnRunning()));
+    QVERIFY(!host.coreRecord());
+}
+
+void TestV2RayChannel::disconnectWaitsForARunningConnect() {
+    testing::NativeHostFixture host(
+        {"text:exitCode=0;", "slow:300:ok=true;exitCode=0;", "text:ok=true;exitCode=0;"});
+    V2RayChannel channel(host.messenger, fastTimings());
+
+    QCoro::Task<> connect = channel.startVpnMethod(configuration(), {}, "allow", kHost);
+    QCoro::Task<> disconnect = channel.safeStopWindows(kHost);
+    awaitTask(std::move(disconnect));
+    awaitTask(std::move(connect));
+
+    // The disconnect's stop came only once the connect had its helper start answered.
+    QCOMPARE(host.helperRequests(),
+             (Requests{"stop srv.example", "start srv.example", "stop srv.example"}));
+    QVERIFY(!awaitTask(channel.getVpnRunning()));
+}
+
+QTEST_GUILESS_MAIN(TestV2RayChannel)
+#include "tst_v2ray_channel.moc"
