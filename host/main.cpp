@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     vesk::host::WorkerMessenger messenger;
     // Destroyed before the messenger: a running tunnel core is stopped on the way out.
     vesk::host::NativeHost nativeHost(messenger);
-    return vesk::appMain(argc, argv, messenger);
+    return vesk::appMain(messenger);
 }

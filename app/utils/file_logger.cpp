@@ -184,6 +184,10 @@ QCoro::Task<> FileLogger::log(QString message) {
     co_await awaitWritten(std::move(written));
 }
 
+void FileLogger::waitUntilWritten() {
+    state().writer.waitUntilIdle();
+}
+
 void testing::resetFileLogger() {
     LoggerState& logger = state();
     {

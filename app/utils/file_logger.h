@@ -24,6 +24,9 @@ public:
     // succeeded are dropped. A failed write is reported on stderr alone: start-up routes the
     // debug print into this log, and a failing file must not feed on its own reports.
     static QCoro::Task<> log(QString message);
+
+    // Blocks until every queued line is on disk: the last words before the process dies.
+    static void waitUntilWritten();
 };
 
 }  // namespace vesk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <QNetworkAccessManager>
+
+#include "app/providers/vpn_provider.h"
+#include "app/services/app_environment.h"
+#include "app/services/preferences_store.h"
+#include "app/services/secure_store.h"
+#include "app/services/v2ray_channel.h"
+
+class QQmlEngine;
+
+namespace vesk {
+
+// The process's shared state: the stores, the network access, the engine client and the
+// shared state objects the screens reach. Created once at start-up, in a fixed order, and kept
+// until the process ends.
+class SharedState {
+public:
+    SharedState(channel::BinaryMessenger& messenger, std::unique_ptr<SecureStore> secureStore);
+    ~SharedState();
+
+    PreferencesStore& preferences() { return preferences_; }
+    VpnProvider& vpnProvider() { return *vpnProvider_; }
+
+    // Makes the shared state objects reachable from QML by their type names.
+    void publishTo(QQmlEngine& engine);
+
+private:
+    PreferencesStore preferences_;
+    std::unique_ptr<SecureStore> secureStore_;
+    QNetworkAccessManager network_;
+    AppEnvironment environment_;
+    V2RayChannel engineClient_;
+    std::unique_ptr<VpnProvider> vpnProvider_;
+};
+
+}  // namespace vesk
