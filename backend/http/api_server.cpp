@@ -179,7 +179,7 @@ int ApiServer::bind() {
     } else if (!server_.bind_to_port(config_.host, port)) {
         port = -1;
     }
-    if (port < 0) {
+    if (port < 0 || !server_.widenBacklog()) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
                                  std::to_string(config_.port));
     }

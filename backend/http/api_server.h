@@ -8,6 +8,7 @@
 
 #include "http/backend_config.h"
 #include "http/request_context.h"
+#include "http/wide_backlog_server.h"
 #include "storage/connection_pool.h"
 
 namespace vesk::backend {
@@ -53,7 +54,7 @@ private:
 
     BackendConfig config_;
     ConnectionPool pool_;
-    httplib::Server server_;
+    WideBacklogServer server_;
 };
 
 }  // namespace vesk::backend
