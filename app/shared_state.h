@@ -4,8 +4,14 @@
 
 #include <QNetworkAccessManager>
 
+#include "app/providers/api_provider.h"
+#include "app/providers/auth_provider.h"
+#include "app/providers/device_usage_provider.h"
+#include "app/providers/subscription_history_provider.h"
+#include "app/providers/user_usage_provider.h"
 #include "app/providers/vpn_provider.h"
 #include "app/services/app_environment.h"
+#include "app/services/app_initializer.h"
 #include "app/services/preferences_store.h"
 #include "app/services/secure_store.h"
 #include "app/services/v2ray_channel.h"
@@ -34,7 +40,13 @@ private:
     QNetworkAccessManager network_;
     AppEnvironment environment_;
     V2RayChannel engineClient_;
+    std::unique_ptr<AuthProvider> authProvider_;
     std::unique_ptr<VpnProvider> vpnProvider_;
+    std::unique_ptr<ApiProvider> apiProvider_;
+    std::unique_ptr<DeviceUsageProvider> deviceUsageProvider_;
+    std::unique_ptr<UserUsageProvider> userUsageProvider_;
+    std::unique_ptr<SubscriptionHistoryProvider> subscriptionHistoryProvider_;
+    std::unique_ptr<AppInitializer> appInitializer_;
 };
 
 }  // namespace vesk

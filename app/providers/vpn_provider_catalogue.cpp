@@ -1,6 +1,6 @@
 // The server catalogue of VpnProvider: the backend's list with the cache as fallback, the
 // user's chosen server, and the latency probe.
-#include <qcoroabstractsocket.h>
+#include <qcorosignal.h>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
@@ -20,6 +20,11 @@ const QString kCachedServersKey = QStringLiteral("cached_servers");
 // Latency of a probe that did not finish within the limit.
 constexpr qint64 kLatencyTimedOut = 9999;
 constexpr qint64 kLatencyFailed = -1;
+
+bool isConnecting(const QAbstractSocket& socket) {
+    return socket.state() == QAbstractSocket::HostLookupState ||
+           socket.state() == QAbstractSocket::ConnectingState;
+}
 
 }  // namespace
 
@@ -128,17 +133,20 @@ QCoro::Task<qint64> VpnProvider::tcpPing(QString host, qint64 port,
     stopwatch.start();
     QTcpSocket socket;
     socket.connectToHost(host, quint16(port));
-    const bool connected = co_await qCoro(socket).waitForConnected(limit);
-    if (connected) {
-        const qint64 elapsed = stopwatch.elapsed();
-        socket.abort();
-        co_return elapsed;
+    // Every step of the attempt (lookup, each address tried, connected, failed) changes the
+    // state; waiting for `connected` alone would hold a refused probe until the limit.
+    while (isConnecting(socket)) {
+        const auto left = limit - std::chrono::milliseconds(stopwatch.elapsed());
+        if (left <= std::chrono::milliseconds(0))
+            break;
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged, left);
     }
-    // Still trying when the limit passed: too slow. Otherwise the connection was refused or
-    // the host could not be resolved.
-    const bool stillTrying = socket.state() == QAbstractSocket::HostLookupState ||
-                             socket.state() == QAbstractSocket::ConnectingState;
+    const qint64 elapsed = stopwatch.elapsed();
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
+    const bool stillTrying = isConnecting(socket);
     socket.abort();
+    if (connected)
+        co_return elapsed;
     co_return stillTrying ? kLatencyTimedOut : kLatencyFailed;
 }
 

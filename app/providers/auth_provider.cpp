@@ -1,0 +1,251 @@
+#include "app/providers/auth_provider.h"
+
+#include <QDateTime>
+
+#include "app/model/json_fields.h"
+#include "app/services/device_identity_service.h"
+#include "app/services/preferences_store.h"
+#include "app/services/session_tokens.h"
+#include "app/utils/failure.h"
+#include "app/utils/qml_task.h"
+
+namespace vesk {
+namespace {
+
+const QString kRememberMeKey = QStringLiteral("remember_me");
+const QString kCodePromptShownKey = QStringLiteral("code_prompt_shown");
+const QString kUserClientUuidKey = QStringLiteral("user_xray_client_uuid");
+
+// None for QML is null; a text is the failure to show.
+QVariant failureTextValue(const std::optional<QString>& failure) {
+    return failure ? QVariant(*failure) : QVariant::fromValue(nullptr);
+}
+
+QCoro::Task<QVariant> asVariant(QCoro::Task<std::optional<QString>> task) {
+    co_return failureTextValue(co_await task);
+}
+
+QCoro::Task<QVariant> asVariant(QCoro::Task<bool> task) {
+    co_return QVariant(co_await task);
+}
+
+QCoro::Task<QVariant> asVariant(QCoro::Task<> task) {
+    co_await task;
+    co_return QVariant();
+}
+
+}  // namespace
+
+AuthProvider::AuthProvider(AppEnvironment environment, QObject* parent)
+    : QObject(parent), env_(environment), authService_(environment) {}
+
+QVariant AuthProvider::userValue() const {
+    return user_ ? QVariant::fromValue(*user_) : QVariant::fromValue(nullptr);
+}
+
+QCoro::Task<> AuthProvider::init() {
+    co_await loadFromStorage();
+}
+
+QCoro::Task<> AuthProvider::loadFromStorage() {
+    rememberMe_ = env_.preferences->getBool(kRememberMeKey).value_or(false);
+    if (rememberMe_) {
+        try {
+            accessToken_ = co_await authService_.validAccessToken();
+            isAuthenticated_ = accessToken_.has_value();
+            user_ = co_await authService_.getUser();
+        } catch (...) {
+            isAuthenticated_ = false;
+            user_.reset();
+        }
+    } else {
+        co_await authService_.clearTokens();
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> AuthProvider::tryAutoLogin() {
+    const bool remembered = env_.preferences->getBool(kRememberMeKey).value_or(false);
+    if (!remembered && !signedInThisRun_) {
+        isAuthenticated_ = false;
+        Q_EMIT changed();
+        co_return false;
+    }
+
+    const std::optional<QString> token = co_await authService_.validAccessToken();
+    if (!token) {
+        isAuthenticated_ = false;
+        Q_EMIT changed();
+        co_return false;
+    }
+    accessToken_ = token;
+    isAuthenticated_ = true;
+
+    // A fresh copy of the account is welcome but not needed: the stored one serves otherwise.
+    try {
+        const HttpResponse response = co_await authService_.authorizedGet();
+        if (response.status == 200) {
+            User fresh = User::fromJson(decodeJson(response));
+            user_ = fresh;
+            co_await authService_.setUser(std::move(fresh));
+        }
+    } catch (...) {
+    }
+    Q_EMIT changed();
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::signin(QString email, QString password,
+                                                         bool remember) {
+    return signInWith(
+        [this, email, password](QString deviceUid) {
+            return authService_.signin(email, password, deviceUid);
+        },
+        [this, remember] { setRememberMe(remember); });
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString name,
+                                                         QString password) {
+    return signInWith(
+        [this, email, name, password](QString deviceUid) {
+            return authService_.signup(name, email, password, deviceUid);
+        },
+        [] {});
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
+    return signInWith(
+        [this, code](QString deviceUid) { return authService_.loginByCode(code, deviceUid); },
+        [this] {
+            setRememberMe(true);
+            env_.preferences->setBool(kCodePromptShownKey, true);
+        });
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backendSignIn,
+                                                             ChoiceWrites choiceWrites) {
+    isLoading_ = true;
+    Q_EMIT changed();
+
+    std::optional<QString> failure;
+    try {
+        const QString deviceUid = co_await DeviceIdentityService(env_).getOrCreateDeviceUid();
+        const Json answer = co_await backendSignIn(deviceUid);
+        const JsonFields fields(answer, "token response");
+        const qint64 lifetimeMinutes = fields.optionalInteger("expiresInMinutes")
+                                           .value_or(SessionTokens::defaultLifetimeMinutes);
+
+        choiceWrites();
+
+        // Written in this order on purpose: a malformed account in the answer fails the
+        // sign-in with the tokens already stored.
+        const QString accessToken = fields.requiredString("accessToken");
+        const QString refreshToken = fields.requiredString("refreshToken");
+        co_await authService_.setTokens(
+            accessToken, QDateTime::currentDateTime().addSecs(lifetimeMinutes * 60), refreshToken);
+
+        User account = User::fromJson(fields.requiredObject("user"));
+        user_ = account;
+        co_await authService_.setUser(account);
+        env_.preferences->setString(kUserClientUuidKey, account.uuid);
+
+        accessToken_ = accessToken;
+        isAuthenticated_ = true;
+        signedInThisRun_ = true;
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    isLoading_ = false;
+    Q_EMIT changed();
+    co_return failure;
+}
+
+void AuthProvider::setRememberMe(bool remember) {
+    env_.preferences->setBool(kRememberMeKey, remember);
+    rememberMe_ = remember;
+}
+
+QCoro::Task<> AuthProvider::signout() {
+    co_await authService_.clearTokens();
+    accessToken_.reset();
+    isAuthenticated_ = false;
+    user_.reset();
+    signedInThisRun_ = false;
+    setRememberMe(false);
+    env_.preferences->remove(kUserClientUuidKey);
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {
+    try {
+        co_await authService_.sendPasswordResetLink(email.trimmed());
+    } catch (...) {
+        co_return currentFailureText();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> AuthProvider::shouldShowCodePrompt() {
+    if (env_.preferences->getBool(kCodePromptShownKey).value_or(false))
+        co_return false;
+    co_return !isAuthenticated_;
+}
+
+QCoro::Task<> AuthProvider::markCodePromptShown() {
+    env_.preferences->setBool(kCodePromptShownKey, true);
+    co_return;
+}
+
+QCoro::Task<> AuthProvider::setUserFromApiData(User user) {
+    user_ = user;
+    co_await authService_.setUser(std::move(user));
+    isAuthenticated_ = true;
+    signedInThisRun_ = true;
+    Q_EMIT changed();
+}
+
+QCoro::QmlTask AuthProvider::tryAutoLoginQml() {
+    return qmlTaskReportingFailures(asVariant(tryAutoLogin()), false);
+}
+
+QCoro::QmlTask AuthProvider::signinQml(const QString& email, const QString& password,
+                                       bool remember) {
+    return qmlTaskReportingFailures(asVariant(signin(email, password, remember)));
+}
+
+QCoro::QmlTask AuthProvider::signupQml(const QString& email, const QString& name,
+                                       const QString& password) {
+    return qmlTaskReportingFailures(asVariant(signup(email, name, password)));
+}
+
+QCoro::QmlTask AuthProvider::loginByCodeQml(const QString& code) {
+    return qmlTaskReportingFailures(asVariant(loginByCode(code)));
+}
+
+QCoro::QmlTask AuthProvider::signoutQml() {
+    return qmlTaskReportingFailures(asVariant(signout()));
+}
+
+QCoro::QmlTask AuthProvider::sendPasswordResetLinkQml(const QString& email) {
+    return qmlTaskReportingFailures(asVariant(sendPasswordResetLink(email)));
+}
+
+QCoro::QmlTask AuthProvider::shouldShowCodePromptQml() {
+    return qmlTaskReportingFailures(asVariant(shouldShowCodePrompt()), false);
+}
+
+QCoro::QmlTask AuthProvider::markCodePromptShownQml() {
+    return qmlTaskReportingFailures(asVariant(markCodePromptShown()));
+}
+
+QCoro::QmlTask AuthProvider::setUserFromApiDataQml(const QVariant& user) {
+    return qmlTaskReportingFailures(
+        [](AuthProvider* self, QVariant value) -> QCoro::Task<QVariant> {
+            if (!value.canConvert<User>())
+                throw Failure(QStringLiteral("setUserFromApiData needs a user"));
+            co_await self->setUserFromApiData(value.value<User>());
+            co_return QVariant();
+        }(this, user));
+}
+
+}  // namespace vesk
