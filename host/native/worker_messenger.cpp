@@ -26,11 +26,16 @@ void WorkerMessenger::Send(const std::string& channel, channel::ByteBuffer messa
 
 void WorkerMessenger::SetMessageHandler(const std::string& channel,
                                         channel::BinaryMessageHandler handler) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (handler) {
         handlers_[channel] = std::move(handler);
-    } else {
-        handlers_.erase(channel);
+        return;
+    }
+    handlers_.erase(channel);
+    // Once removed, a handler is neither running nor held any more: what it owns may be torn
+    // down right after this returns. (The worker itself never waits for itself.)
+    if (std::this_thread::get_id() != worker_.get_id()) {
+        handlerDone_.wait(lock, [&] { return runningChannel_ != channel; });
     }
 }
 
@@ -46,12 +51,20 @@ void WorkerMessenger::Run() {
             next = std::move(queue_.front());
             queue_.pop_front();
             auto it = handlers_.find(next.channel);
-            if (it != handlers_.end())
+            if (it != handlers_.end()) {
                 handler = it->second;
+                runningChannel_ = next.channel;
+            }
         }
         auto reply = next.reply ? std::move(next.reply) : [](channel::ByteBuffer) {};
         if (handler) {
             handler(next.message, std::move(reply));
+            handler = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                runningChannel_.reset();
+            }
+            handlerDone_.notify_all();
         } else {
             reply({});
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,8 @@ public:
 
     void Send(const std::string& channel, channel::ByteBuffer message,
               channel::BinaryReply reply) override;
+    // Removing a handler waits until a call it is running has ended and the worker has let go
+    // of it, so the caller may destroy what the handler uses.
     void SetMessageHandler(const std::string& channel,
                            channel::BinaryMessageHandler handler) override;
 
@@ -40,6 +43,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable handlerDone_;
+    std::optional<std::string> runningChannel_;
     std::deque<Pending> queue_;
     std::map<std::string, channel::BinaryMessageHandler> handlers_;
     bool stopping_ = false;
