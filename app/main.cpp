@@ -1,12 +1,12 @@
 #include "app/main.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <memory>
 
-#include "app/l10n/language_manager.h"
+#include "app/app_window.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "app/utils/detached_task.h"
@@ -17,62 +17,86 @@
 namespace vesk {
 namespace {
 
+// Queued, so that it also ends an event loop that has not started yet.
+void exitWith(int code) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+        Qt::QueuedConnection);
+}
+
 struct Application {
     std::unique_ptr<SharedState> state;
-    std::unique_ptr<QQmlApplicationEngine> qml;
-    std::unique_ptr<LanguageManager> languages;
+    std::unique_ptr<AppWindow> window;
 };
 
-QCoro::Task<> start(Application& app, channel::BinaryMessenger& messenger) {
+// A restore once the interface is up, with the engine's newest answer; its failure is only
+// logged, the interface stays as it is.
+QCoro::Task<> restoreBehindTheInterface(VpnProvider* vpn) {
+    try {
+        co_await vpn->restoreState();
+    } catch (...) {
+        FileLogger::log(QStringLiteral("BOOTSTRAP restoreState ERROR: ") + currentFailureText());
+    }
+}
+
+QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
+                    std::function<void(QWindow&)> prepareWindow) {
     co_await FileLogger::init();
     installErrorHooks();
 
-    app.state = std::make_unique<SharedState>(
-        messenger, co_await SecureStore::open(
-                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    app->state = std::make_unique<SharedState>(
+        *messenger, co_await SecureStore::open(
+                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 
     ThemeController& theme = ThemeController::instance();
-    theme.setPreferences(&app.state->preferences());
+    theme.setPreferences(&app->state->preferences());
     theme.loadTheme();
     // A connection that cannot be restored must not keep the window from appearing: the
     // failure is logged and the interface starts from the idle state.
     try {
-        co_await app.state->vpnProvider().restoreState();
+        co_await app->state->vpnProvider().restoreState();
     } catch (...) {
         reportZoneError(currentFailureText());
     }
 
-    app.qml = std::make_unique<QQmlApplicationEngine>();
-    routeQmlErrors(*app.qml);
-    // Qt 6.4 does not look in the resources for `import Vesk` on its own.
-    app.qml->addImportPath(QStringLiteral("qrc:/"));
-    app.languages = std::make_unique<LanguageManager>(*app.qml, theme);
-    app.state->publishTo(*app.qml);
-    app.qml->load(QUrl(QStringLiteral("qrc:/Vesk/ui/Main.qml")));
-    if (app.qml->rootObjects().isEmpty())
-        QCoreApplication::exit(1);
+    app->window = std::make_unique<AppWindow>(*app->state);
+    QQuickWindow* window = app->window->load();
+    if (!window) {
+        exitWith(1);
+        co_return;
+    }
+    if (prepareWindow)
+        prepareWindow(*window);
+    // Qt draws the first frame while it handles the window's first expose, so the window
+    // never appears empty.
+    window->show();
+    detach(restoreBehindTheInterface(&app->state->vpnProvider()));
+}
+
+// Without its shared state or its window the interface cannot come up: say why and end.
+QCoro::Task<> startOrExit(Application* app, channel::BinaryMessenger* messenger,
+                          std::function<void(QWindow&)> prepareWindow) {
+    try {
+        co_await start(app, messenger, std::move(prepareWindow));
+    } catch (...) {
+        reportZoneError(currentFailureText());
+        exitWith(1);
+    }
 }
 
 }  // namespace
 
-int appMain(channel::BinaryMessenger& messenger) {
+int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> prepareWindow) {
     QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
     QCoreApplication::setApplicationName(QStringLiteral("vesk_vpn"));
 
     Application app;
-    detach([&]() -> QCoro::Task<> {
-        try {
-            co_await start(app, messenger);
-        } catch (...) {
-            // Without its shared state the interface cannot come up: say why and end.
-            reportZoneError(currentFailureText());
-            QCoreApplication::exit(1);
-        }
-    }());
+    // Coroutine parameters, not lambda captures: a capture would not outlive the first
+    // suspension.
+    detach(startOrExit(&app, &messenger, std::move(prepareWindow)));
     const int exitCode = QGuiApplication::exec();
     // The interface goes before the state it shows.
-    app.languages.reset();
-    app.qml.reset();
+    app.window.reset();
     return exitCode;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QWindow;
+
 namespace vesk::channel {
 class BinaryMessenger;
 }
@@ -8,8 +12,10 @@ namespace vesk {
 
 // Entry of the application logic inside the host: opens the log, installs the error hooks,
 // creates the shared state, restores theme, language and connection, and shows the interface.
-// Needs a running QGuiApplication; `messenger` reaches the native host's channels. Returns the
-// event loop's exit code.
-int appMain(channel::BinaryMessenger& messenger);
+// Needs a running QGuiApplication; `messenger` reaches the native host's channels.
+// `prepareWindow`, when given, may adjust the main window's platform window before it is
+// shown (the Windows host sets its title bar). Returns the event loop's exit code: 1 when the
+// interface cannot be built.
+int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> prepareWindow = {});
 
 }  // namespace vesk

@@ -1,13 +1,46 @@
 #include <QGuiApplication>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "app/main.h"
 #include "host/native/native_host.h"
 #include "host/native/worker_messenger.h"
+#include "host/platform/elevated_relaunch.h"
+#include "host/platform/elevation.h"
+
+#ifdef _WIN32
+#include "host/windows/windows_desktop.h"
+#endif
+
+namespace {
+
+// Development, tests and benchmarks run the window without administrator rights; the tunnel
+// then cannot come up, everything else works.
+bool elevationSkipped() {
+    const char* value = std::getenv("VESK_SKIP_ELEVATION");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The tunnel core and the helper service need administrator rights; everything this
+    // process starts inherits them.
+    if (!elevationSkipped() && !vesk::platform::IsElevated())
+        return vesk::platform::RelaunchElevated(argc, argv);
+
+#ifdef _WIN32
+    vesk::host::WindowsDesktop desktop;
+#endif
     QGuiApplication application(argc, argv);
     vesk::host::WorkerMessenger messenger;
     // Destroyed before the messenger: a running tunnel core is stopped on the way out.
     vesk::host::NativeHost nativeHost(messenger);
+#ifdef _WIN32
+    return vesk::appMain(messenger, [&desktop](QWindow& window) { desktop.prepare(window); });
+#else
+    // The desktop draws the title bar in its own theme.
     return vesk::appMain(messenger);
+#endif
 }

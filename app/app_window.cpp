@@ -1,0 +1,33 @@
+#include "app/app_window.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include "app/l10n/language_manager.h"
+#include "app/shared_state.h"
+#include "app/theme/theme_controller.h"
+#include "app/utils/error_hooks.h"
+
+namespace vesk {
+
+AppWindow::AppWindow(SharedState& state) : engine_(std::make_unique<QQmlApplicationEngine>()) {
+    routeQmlErrors(*engine_);
+    // Qt 6.4 does not look in the resources for `import Vesk` on its own.
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    languages_ = std::make_unique<LanguageManager>(*engine_, ThemeController::instance());
+    state.publishTo(*engine_);
+}
+
+AppWindow::~AppWindow() {
+    // The language manager refers to the engine: it goes first.
+    languages_.reset();
+    engine_.reset();
+}
+
+QQuickWindow* AppWindow::load() {
+    engine_->load(QUrl(QStringLiteral("qrc:/Vesk/ui/Main.qml")));
+    const QList<QObject*> roots = engine_->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
+}
+
+}  // namespace vesk
