@@ -29,8 +29,14 @@ void CatalogRoutes::servers(RequestContext& context, ServerListCache& cache) {
         const auto user = UserRepository(context.db).find(context.caller->id);
         paidPlanActive = Entitlements(context.db).forUser(*user, Timestamp::now()).paidPlanActive;
     }
+    // Sent straight from the shared rendering, without a copy per request.
+    auto list = cache.get(context.db, paidPlanActive);
     context.response.status = 200;
-    context.response.set_content(*cache.get(context.db, paidPlanActive), "application/json");
+    context.response.set_content_provider(
+        list->size(), "application/json",
+        [list](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(list->data() + offset, length);
+        });
 }
 
 }  // namespace vesk::backend
