@@ -3,6 +3,7 @@
 #include <QCoro/QCoroQml>
 #include <QQmlEngine>
 
+#include "app/qml_module.h"
 #include "app/services/api_base_url.h"
 
 namespace vesk {
@@ -24,6 +25,7 @@ SharedState::SharedState(channel::BinaryMessenger& messenger,
 SharedState::~SharedState() = default;
 
 void SharedState::publishTo(QQmlEngine& engine) {
+    registerQmlModuleTypes();
     // Lets QML chain .then() on the operations that answer later.
     QCoro::Qml::registerTypes();
     // Owned here, not by the engine: the objects outlive every screen.

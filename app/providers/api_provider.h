@@ -25,6 +25,9 @@ class ApiProvider : public QObject {
 public:
     explicit ApiProvider(AppEnvironment environment, QObject* parent = nullptr);
 
+    // What its calls go through; screens that own their own services build them on it.
+    const AppEnvironment& environment() const { return env_; }
+
     // One Plan per element, in order.
     QCoro::Task<QList<Plan>> getPlans() const;
     // The statistics object unchanged.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QDateTime>
 #include <QObject>
@@ -37,6 +38,9 @@ struct VpnProviderTimings {
 class VpnProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(vesk::VpnViewState state READ state NOTIFY changed)
+    // The state's key ("idle", "connected", ...): QML reads no enumeration key that begins with
+    // a lower-case letter.
+    Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool engineRunning READ engineRunning NOTIFY changed)
     Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY changed)
@@ -52,6 +56,7 @@ public:
     ~VpnProvider() override;
 
     VpnViewState state() const { return state_; }
+    QString stateName() const;
     bool busy() const { return isBusy(state_); }
     bool engineRunning() const { return engineRunning_; }
     const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
@@ -88,6 +93,11 @@ public:
     // Connect time in whole milliseconds, -1 when the connection fails, 9999 when `limit`
     // passes first.
     static QCoro::Task<qint64> tcpPing(QString host, qint64 port, std::chrono::milliseconds limit);
+
+    // The server screen's choice, for QML: `user` and `server` are User and VpnServer values
+    // (`user` may be null). A failure goes to the top-level handler; resolves with nothing.
+    Q_INVOKABLE QCoro::QmlTask updateServerQml(const QVariant& user, const QVariant& server,
+                                               bool vpnRunning);
 
     // Tunnel configuration.
     static QString buildWindowsXrayConfig(const VpnServer& server, const std::optional<User>& user);

@@ -53,5 +53,5 @@ void TestSharedState::qmlReachesEveryStateObjectByItsTypeName() {
     QCOMPARE(page->property("initializer"), QVariant(true));
 }
 
-QTEST_GUILESS_MAIN(TestSharedState)
+QTEST_MAIN(TestSharedState)
 #include "tst_shared_state.moc"

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// The server screen: every server with its traffic and access, the account's own traffic, and
+// a connect control of its own. The server chosen here reaches VpnProvider only when the screen
+// is closed with its back control, through the result it hands to its opener:
+// {"selectedServer", "vpnRunning", "serverChanged"}.
+Page {
+    id: screen
+    objectName: "serverScreen"
+
+    // The server selected when the screen was opened (a VpnServer value or null), and whether
+    // the connection was up then.
+    property var initialServer: null
+    property bool initialRunning: false
+
+    readonly property alias controller: controller
+
+    // 0 to 1 every 2 s for the whole life of the screen; drives the status card's halo.
+    property real pulse
+
+    title: AppLocalizations.servers
+
+    NumberAnimation on pulse {
+        from: 0
+        to: 1
+        duration: 2000
+        loops: Animation.Infinite
+    }
+
+    ServerScreenController {
+        id: controller
+        vpnProvider: VpnProvider
+        apiProvider: ApiProvider
+        authProvider: AuthProvider
+        deviceUsageProvider: DeviceUsageProvider
+        initialServer: screen.initialServer
+        initialRunning: screen.initialRunning
+
+        onLoadFailed: AppNavigation.showMessage(AppLocalizations.failedToLoadData)
+        onNoServerSelected: AppNavigation.showMessage(AppLocalizations.pleaseSelectAServerFirst)
+        onAccessRefused: (message, offerSubscription) => {
+            const text = message ?? AppLocalizations.vpnCannotStartRightNow
+            if (!offerSubscription) {
+                AppNavigation.showMessage(text)
+                return
+            }
+            if (text !== "")
+                AppNavigation.showMessage(text)
+            AppNavigation.open(AppNavigation.subscriptionScreen)
+        }
+        onStartFailed: failureText => AppNavigation.showMessage(
+                           AppLocalizations.failedToStartVpn + " : " + failureText)
+        onStopFailed: failureText => AppNavigation.showMessage(
+                          AppLocalizations.failedToStopVpn + ": " + failureText)
+    }
+
+    header: TitleBar {
+        title: screen.title
+        onBackClicked: AppNavigation.close(screen, controller.result())
+
+        ToolButton {
+            objectName: "refreshButton"
+            onClicked: controller.loadData()
+            contentItem: MaterialIcon {
+                codepoint: 0xe5d5 // refresh
+                color: screen.Material.foreground
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "serversLoading"
+        anchors.centerIn: parent
+        visible: controller.loading
+        running: visible
+    }
+
+    ListView {
+        id: list
+        objectName: "serverList"
+
+        anchors.fill: parent
+        visible: !controller.loading
+        topMargin: 16
+        bottomMargin: 88 // keeps the last card clear of the upgrade button
+        leftMargin: 16
+        rightMargin: 16
+        spacing: 12
+        model: controller.servers
+
+        // Pulling the list down past its top and letting go loads it again.
+        onDragEnded: {
+            if (verticalOvershoot < -80)
+                controller.loadData()
+        }
+
+        header: Item {
+            width: list.width - list.leftMargin - list.rightMargin
+            height: statusCard.implicitHeight + list.spacing
+
+            HomeStatusCard {
+                id: statusCard
+                width: parent.width
+                pulse: screen.pulse
+                running: controller.vpnRunning
+                usedTraffic: controller.usedTraffic
+                trafficLimit: controller.trafficLimit
+                user: controller.user
+                onToggleRequested: controller.toggleVpn()
+            }
+        }
+
+        delegate: ServerListCard {
+            required property var modelData
+            required property int index
+
+            objectName: "serverCard" + index
+            width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+            server: modelData
+            selected: controller.selectedServer !== null && controller.selectedServer.id === modelData.id
+            running: controller.vpnRunning
+            onSelectRequested: controller.selectServer(modelData)
+            onToggleRequested: controller.toggleVpn()
+        }
+    }
+
+    Button {
+        objectName: "upgradeButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        highlighted: true
+        Material.elevation: 6
+        onClicked: AppNavigation.open(AppNavigation.subscriptionScreen)
+
+        contentItem: Row {
+            spacing: 8
+
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                codepoint: 0xf0fb // upgrade
+                size: 20
+                color: "white"
+            }
+
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: AppLocalizations.upgrade
+                color: "white"
+                font.bold: true
+            }
+        }
+    }
+}

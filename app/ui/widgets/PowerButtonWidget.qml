@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Vesk
+
+// The large round button of the home page: one tap connects or disconnects the server that
+// VpnProvider holds as selected, after asking the backend whether this device may connect.
+// While the connection changes, rings of dots turn around the disc and taps are ignored.
+Item {
+    id: control
+    objectName: "powerButton"
+
+    // The signed-in User value, or null for a guest; the start is made for this user.
+    property var user: null
+
+    readonly property string stateName: VpnProvider.stateName
+    readonly property bool active: stateName === "connected" || VpnProvider.engineRunning
+    readonly property bool busy: stateName === "preparing" || stateName === "connecting"
+                                 || stateName === "disconnecting"
+    readonly property color discColor: active ? MaterialColors.green
+                                              : stateName === "disconnecting" ? MaterialColors.red
+                                                                              : MaterialColors.blue
+    readonly property color secondDotColor: stateName === "disconnecting" ? MaterialColors.red
+                                                                          : MaterialColors.green
+    // Fixed English in every language.
+    readonly property string stateLabel: ({
+            "idle": "Disconnected",
+            "loadingServer": "Loading server...",
+            "preparing": "Preparing VPN...",
+            "connecting": "Connecting to server...",
+            "connected": "Connected",
+            "disconnecting": "Disconnecting...",
+            "error": "Connection error"
+        })[stateName] || ""
+
+    // Runs from 0 to 1 every 1400 ms; only drawn while busy, so it only runs then.
+    property real dotsValue: 0
+
+    implicitWidth: 240
+    implicitHeight: 240
+
+    NumberAnimation {
+        target: control
+        property: "dotsValue"
+        from: 0
+        to: 1
+        duration: 1400
+        loops: Animation.Infinite
+        running: control.busy
+    }
+
+    TwoLayerDotsPainter {
+        objectName: "powerDots"
+        anchors.centerIn: parent
+        visible: control.busy
+        t: control.dotsValue
+        secondColor: control.secondDotColor
+    }
+
+    PowerCircle {
+        objectName: "powerDisc"
+        anchors.centerIn: parent
+        fillColor: control.discColor
+        busy: control.busy
+        scale: control.busy ? 1 + 0.025 * Math.sin(2 * Math.PI * control.dotsValue) : 1
+    }
+
+    AbstractButton {
+        objectName: "powerTapTarget"
+        anchors.fill: parent
+        enabled: !control.busy
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: control.stateLabel
+        onClicked: controller.tap()
+    }
+
+    PowerButtonController {
+        id: controller
+        vpnProvider: VpnProvider
+        apiProvider: ApiProvider
+        user: control.user
+
+        onNoServerSelected: AppNavigation.showFloatingMessage(
+                                AppLocalizations.pleaseSelectAServerFirst)
+        onTappedWhileBusy: AppNavigation.showFloatingMessage(control.stateLabel)
+        onAccessRefused: (message, offerSubscription) => {
+            const text = message ?? AppLocalizations.vpnCannotStartRightNow
+            if (offerSubscription)
+                AppNavigation.showFloatingMessage(text, AppLocalizations.subscribe,
+                                                  () => AppNavigation.open(AppNavigation.subscriptionScreen))
+            else
+                AppNavigation.showFloatingMessage(text)
+        }
+        onStartFailed: failureText => AppNavigation.showFloatingMessage(
+                           AppLocalizations.failedToStartVpn + ": " + failureText)
+    }
+}

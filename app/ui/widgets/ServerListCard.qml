@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// One server on the server screen: its initial, name, traffic and access badge, and a
+// "Connect"/"Stop" button that only the selected card offers, and only for a server this
+// account may use. A tap anywhere on the card selects it.
+RaisedCard {
+    id: card
+
+    // A VpnServer value.
+    property var server
+    property bool selected: false
+    property bool running: false
+
+    signal selectRequested
+    signal toggleRequested
+
+    readonly property bool paid: server.serverPaymentType === "paid"
+    readonly property bool selectable: !paid || server.available
+    readonly property string badgeText: !paid ? AppLocalizations.free
+                                              : server.available ? AppLocalizations.open
+                                                                 : AppLocalizations.locked
+    readonly property color badgeColor: !paid ? MaterialColors.green : server.available ? "black"
+                                                                                 : MaterialColors.red
+    readonly property color avatarColor: !paid ? MaterialColors.green : server.available ? MaterialColors.blue
+                                                                                  : MaterialColors.grey
+    readonly property color barColor: server.serverPaymentType === "free" ? MaterialColors.green
+                                                                          : server.available
+                                                                            ? MaterialColors.blue
+                                                                            : MaterialColors.orange
+    readonly property real barValue: server.trafficLimit > 0
+                                     ? Math.min(Math.max(server.trafficUsed / server.trafficLimit,
+                                                         0), 1) : 0
+
+    padding: 12
+    property real raise: selected ? 8 : 2
+    Behavior on raise {
+        NumberAnimation {
+            duration: 180
+        }
+    }
+    Material.elevation: Math.round(raise)
+    borderColor: MaterialColors.blue
+    borderWidth: selected ? 2 : 0
+    Behavior on borderWidth {
+        NumberAnimation {
+            duration: 180
+        }
+    }
+
+    TapHandler {
+        onTapped: card.selectRequested()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Rectangle {
+            objectName: "serverAvatar"
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: 20
+            color: card.avatarColor
+
+            Label {
+                anchors.centerIn: parent
+                text: card.server.name ? card.server.name.charAt(0).toUpperCase() : "?"
+                color: "white"
+                font.bold: true
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "serverName"
+                Layout.fillWidth: true
+                text: card.server.name
+                font.family: "Open Sans"
+                font.weight: Font.DemiBold
+                font.pixelSize: 16
+                elide: Text.ElideRight
+            }
+
+            UsageBar {
+                objectName: "serverUsageBar"
+                Layout.fillWidth: true
+                implicitHeight: 6
+                value: card.barValue
+                fillColor: card.barColor
+            }
+        }
+
+        ColumnLayout {
+            spacing: 4
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: badge.implicitWidth + 20
+                implicitHeight: badge.implicitHeight + 8
+                radius: height / 2
+                // Light in both themes, so that the black "OPEN" reads on it.
+                color: Qt.tint("white", Qt.rgba(card.badgeColor.r, card.badgeColor.g,
+                                                card.badgeColor.b, 0.15))
+
+                Label {
+                    id: badge
+                    objectName: "serverBadge"
+                    anchors.centerIn: parent
+                    text: card.badgeText
+                    color: card.badgeColor
+                    font.bold: true
+                    font.pixelSize: 12
+                }
+            }
+
+            Button {
+                objectName: "serverToggle"
+                text: card.selected && card.running ? AppLocalizations.stop
+                                                    : AppLocalizations.connect
+                enabled: card.selected && card.selectable
+                font.capitalization: Font.MixedCase
+                onClicked: card.toggleRequested()
+            }
+        }
+    }
+}

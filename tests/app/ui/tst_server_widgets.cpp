@@ -1,0 +1,231 @@
+#include <QColor>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+#include "app/model/user.h"
+#include "app/model/vpn_server.h"
+#include "tests/app/ui/ui_fixture.h"
+
+using namespace vesk;
+using testing::UiFixture;
+
+namespace {
+
+const QColor kBlue("#2196F3");
+const QColor kGreen("#4CAF50");
+const QColor kRed("#F44336");
+const QColor kOrange("#FF9800");
+const QColor kGrey("#9E9E9E");
+const QColor kBlack("black");
+
+// One widget of the module made on its own, with its inputs as initial properties.
+class Widget {
+public:
+    Widget(const char* type, const QVariantMap& inputs) {
+        engine_.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine_);
+        component.setData(QByteArray("import Vesk\n") + type + " {}", QUrl());
+        item_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(inputs)));
+        if (!item_)
+            qFatal("%s", qPrintable(component.errorString()));
+    }
+
+    QVariant operator[](const char* property) const { return item_->property(property); }
+    QQuickItem* child(const char* objectName) const {
+        return item_->findChild<QQuickItem*>(QLatin1String(objectName));
+    }
+
+private:
+    QQmlEngine engine_;
+    std::unique_ptr<QQuickItem> item_;
+};
+
+QVariant serverValue(const QByteArray& json) {
+    return QVariant::fromValue(VpnServer::fromJson(Json::parse(json.toStdString())));
+}
+
+QVariant userValue() {
+    return QVariant::fromValue(User::fromJson(Json{{"id", 7}, {"email", "ada@example.com"}}));
+}
+
+}  // namespace
+
+class TestServerWidgets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { UiFixture::registerTypes(); }
+
+    void serverCardRules_data();
+    void serverCardRules();
+    void serverCardButton_data();
+    void serverCardButton();
+    void statusCardTraffic_data();
+    void statusCardTraffic();
+    void premiumButtonLeadsToTheSubscriptionScreen_data();
+    void premiumButtonLeadsToTheSubscriptionScreen();
+};
+
+void TestServerWidgets::serverCardRules_data() {
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QColor>("badgeColor");
+    QTest::addColumn<QColor>("avatarColor");
+    QTest::addColumn<bool>("selectable");
+    QTest::addColumn<QColor>("barColor");
+    QTest::addColumn<double>("barValue");
+    QTest::addColumn<QString>("initial");
+
+    QTest::newRow("paid, available")
+        << QByteArray(R"({"name":"berlin","server_Payment_type":"paid","available":true,
+                          "traffic_used":25,"traffic_limit":100})")
+        << "OPEN" << kBlack << kBlue << true << kBlue << 0.25 << "B";
+    QTest::newRow("paid, not available")
+        << QByteArray(R"({"name":"Paris","server_Payment_type":"paid","available":false,
+                          "traffic_used":50,"traffic_limit":100})")
+        << "LOCKED" << kRed << kGrey << false << kOrange << 0.5 << "P";
+    QTest::newRow("paid, available as the text true")
+        << QByteArray(R"({"name":"Oslo","server_Payment_type":"paid","available":"true"})")
+        << "LOCKED" << kRed << kGrey << false << kOrange << 0.0 << "O";
+    QTest::newRow("free") << QByteArray(
+                                 R"({"name":"Tokyo","server_Payment_type":"free","traffic_used":300,
+                          "traffic_limit":100})")
+                          << "Free" << kGreen << kGreen << true << kGreen << 1.0 << "T";
+    QTest::newRow("no payment type, available")
+        << QByteArray(R"({"name":"Rome","available":true,"traffic_used":10,"traffic_limit":0})")
+        << "Free" << kGreen << kGreen << true << kBlue << 0.0 << "R";
+    QTest::newRow("no payment type, not available, no name")
+        << QByteArray(R"({"server_Payment_type":"","traffic_used":-5,"traffic_limit":10})")
+        << "Free" << kGreen << kGreen << true << kOrange << 0.0 << "?";
+}
+
+void TestServerWidgets::serverCardRules() {
+    QFETCH(QByteArray, server);
+    QFETCH(QString, badge);
+    QFETCH(QColor, badgeColor);
+    QFETCH(QColor, avatarColor);
+    QFETCH(bool, selectable);
+    QFETCH(QColor, barColor);
+    QFETCH(double, barValue);
+    QFETCH(QString, initial);
+    Widget card("ServerListCard", {{"server", serverValue(server)}, {"selected", true}});
+
+    QCOMPARE(card.child("serverBadge")->property("text").toString(), badge);
+    QCOMPARE(card.child("serverBadge")->property("color").value<QColor>(), badgeColor);
+    QCOMPARE(card.child("serverAvatar")->property("color").value<QColor>(), avatarColor);
+    QCOMPARE(card["selectable"].toBool(), selectable);
+    QCOMPARE(card.child("serverToggle")->isEnabled(), selectable);
+    QCOMPARE(card.child("serverUsageBar")->property("fillColor").value<QColor>(), barColor);
+    QCOMPARE(card.child("serverUsageBar")->property("value").toDouble(), barValue);
+    QCOMPARE(card.child("serverAvatar")->findChild<QQuickItem*>()->property("text").toString(),
+             initial);
+}
+
+void TestServerWidgets::serverCardButton_data() {
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("selected, stopped") << true << false << "Connect" << true;
+    QTest::newRow("selected, running") << true << true << "Stop" << true;
+    QTest::newRow("not selected, stopped") << false << false << "Connect" << false;
+    QTest::newRow("not selected, running") << false << true << "Connect" << false;
+}
+
+void TestServerWidgets::serverCardButton() {
+    QFETCH(bool, selected);
+    QFETCH(bool, running);
+    QFETCH(QString, label);
+    QFETCH(bool, enabled);
+    Widget card("ServerListCard",
+                {{"server", serverValue(R"({"name":"Open","server_Payment_type":"paid",
+                                            "available":true})")},
+                 {"selected", selected},
+                 {"running", running}});
+
+    QCOMPARE(card.child("serverToggle")->property("text").toString(), label);
+    QCOMPARE(card.child("serverToggle")->isEnabled(), enabled);
+    QCOMPARE(card["raise"].toDouble() == 8.0, selected);
+}
+
+void TestServerWidgets::statusCardTraffic_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<double>("used");
+    QTest::addColumn<QVariant>("limit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("barValue");
+    QTest::addColumn<QColor>("barColor");
+    const QVariant none = QVariant::fromValue(nullptr);
+    QTest::newRow("guest") << false << 0.0 << none << "Guest mode" << 0.0 << kGreen;
+    QTest::newRow("no traffic") << true << 0.0 << QVariant(1000) << "Traffic Used: 0.00 MB" << 0.0
+                                << kGreen;
+    QTest::newRow("no limit") << true << 1572864.0 << none << "Traffic Used: 1.50 MB" << 0.0
+                              << kGreen;
+    QTest::newRow("limit 0") << true << 10.0 << QVariant(0) << "Traffic Used: 0.00 MB" << 0.0
+                             << kGreen;
+    QTest::newRow("just under 70 %")
+        << true << 699.0 << QVariant(1000) << "Traffic Used: 0.00 MB" << 0.699 << kGreen;
+    QTest::newRow("70 %") << true << 7340032.0 << QVariant(10485760) << "Traffic Used: 7.00 MB"
+                          << 0.7 << kOrange;
+    QTest::newRow("just under 95 %")
+        << true << 949.0 << QVariant(1000) << "Traffic Used: 0.00 MB" << 0.949 << kOrange;
+    QTest::newRow("95 %") << true << 9961472.0 << QVariant(10485760) << "Traffic Used: 9.50 MB"
+                          << 0.95 << kRed;
+    QTest::newRow("over the limit")
+        << true << 3000.0 << QVariant(1000) << "Traffic Used: 0.00 MB" << 1.0 << kRed;
+}
+
+void TestServerWidgets::statusCardTraffic() {
+    QFETCH(bool, signedIn);
+    QFETCH(double, used);
+    QFETCH(QVariant, limit);
+    QFETCH(QString, text);
+    QFETCH(double, barValue);
+    QFETCH(QColor, barColor);
+    Widget card("HomeStatusCard", {{"user", signedIn ? userValue() : QVariant::fromValue(nullptr)},
+                                   {"usedTraffic", used},
+                                   {"trafficLimit", limit}});
+
+    QCOMPARE(card.child("trafficText")->property("text").toString(), text);
+    QCOMPARE(card.child("trafficBar")->property("value").toDouble(), barValue);
+    QCOMPARE(card.child("trafficBar")->property("fillColor").value<QColor>(), barColor);
+}
+
+void TestServerWidgets::premiumButtonLeadsToTheSubscriptionScreen_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("signsInOnTheWay");
+    QTest::addColumn<QString>("lastPage");
+    QTest::newRow("signed in") << true << false << "subscriptionScreen";
+    QTest::newRow("guest who signs in") << false << true << "subscriptionScreen";
+    QTest::newRow("guest who goes back") << false << false << "homePage";
+}
+
+void TestServerWidgets::premiumButtonLeadsToTheSubscriptionScreen() {
+    QFETCH(bool, signedIn);
+    QFETCH(bool, signsInOnTheWay);
+    QFETCH(QString, lastPage);
+    UiFixture f;
+    if (signedIn)
+        f.signIn({{"id", 7}});
+    f.show("PremiumButtonWidget { anchors.centerIn: parent }");
+
+    f.click("premiumButton");
+    if (!signedIn) {
+        QTRY_COMPARE(f.currentPage(), QStringLiteral("signInPage"));
+        if (signsInOnTheWay)
+            f.signIn({{"id", 7}});
+        f.click("backButton");
+    }
+
+    QTRY_COMPARE(f.currentPage(), lastPage);
+    // The sign-in page's closing is handled on the next turn of the event loop.
+    QTest::qWait(50);
+    QCOMPARE(f.currentPage(), lastPage);
+}
+
+QTEST_MAIN(TestServerWidgets)
+#include "tst_server_widgets.moc"
