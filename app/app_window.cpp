@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include "app/l10n/language_manager.h"
@@ -10,7 +11,11 @@
 
 namespace vesk {
 
-AppWindow::AppWindow(SharedState& state) : engine_(std::make_unique<QQmlApplicationEngine>()) {
+AppWindow::AppWindow(SharedState& state) {
+    // Every control in the Material style, whether a view imports QtQuick.Controls or the
+    // style's own module.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    engine_ = std::make_unique<QQmlApplicationEngine>();
     routeQmlErrors(*engine_);
     // Qt 6.4 does not look in the resources for `import Vesk` on its own.
     engine_->addImportPath(QStringLiteral("qrc:/"));

@@ -12,6 +12,8 @@ namespace {
 // Material blue (500) and, for the dark look, its lighter 200 shade that reads on black.
 const QColor kBlue(0x21, 0x96, 0xF3);
 const QColor kBlueOnDark(0x90, 0xCA, 0xF9);
+// Material's grey 800, the dark style's own dialog colour.
+const QColor kDarkSurface(0x42, 0x42, 0x42);
 
 bool platformPrefersDark() {
     const QPalette palette = QGuiApplication::palette();
@@ -24,8 +26,8 @@ bool platformPrefersDark() {
 AppTheme::AppTheme(ThemeController& controller, QObject* parent)
     : QObject(parent),
       controller_(controller),
-      light_(new ThemeLook(false, kBlue, Qt::white, this)),
-      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, this)) {
+      light_(new ThemeLook(false, kBlue, Qt::white, Qt::white, this)),
+      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, kDarkSurface, this)) {
     connect(&controller_, &ThemeController::themeModeChanged, this, &AppTheme::currentChanged);
     // A change of the platform's colours reaches the application as a palette change.
     QGuiApplication::instance()->installEventFilter(this);

@@ -19,6 +19,8 @@ class ThemeController;
 //   Material.accent: AppTheme.current.accent
 //   Material.primary: AppTheme.current.primary
 //   Material.background: AppTheme.current.background
+// Material takes the inherited background for dialogs and menus too; raised surfaces set
+//   Material.background: AppTheme.current.surface
 class AppTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -1,11 +1,39 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vesk
 
+// The application window: the look and the language the ThemeController holds, and the page
+// stack that starts with the root view. Built hidden; start-up shows it once it is complete.
 ApplicationWindow {
+    id: window
+    objectName: "applicationWindow"
+
     title: "vesk_vpn"
     x: 10
     y: 10
     width: 1280
     height: 720
-    visible: true
+    visible: false
+
+    Material.theme: AppTheme.current.materialTheme
+    Material.accent: AppTheme.current.accent
+    Material.primary: AppTheme.current.primary
+    Material.background: AppTheme.current.background
+
+    // Mirrored from the root item, so that popups and dialogs in the overlay mirror too.
+    contentItem.parent.LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    contentItem.parent.LayoutMirroring.childrenInherit: true
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        // The start route: the home page's sign-out replaces everything by a fresh one.
+        initialItem: Component {
+            RootDecider {}
+        }
+    }
+
+    Component.onCompleted: AppNavigation.stack = stack
 }

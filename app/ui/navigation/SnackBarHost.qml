@@ -82,6 +82,7 @@ Item {
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
                 text: host.text
+                horizontalAlignment: Text.AlignLeft
                 color: "white"
                 wrapMode: Text.Wrap
             }

@@ -81,6 +81,8 @@ RaisedCard {
                 objectName: "serverName"
                 Layout.fillWidth: true
                 text: card.server.name
+                // Leading edge for Latin names too; mirrored in right-to-left.
+                horizontalAlignment: Text.AlignLeft
                 font.family: "Open Sans"
                 font.weight: Font.DemiBold
                 font.pixelSize: 16

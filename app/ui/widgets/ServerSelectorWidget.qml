@@ -53,6 +53,8 @@ Rectangle {
             objectName: "selectedServerName"
             Layout.fillWidth: true
             text: selector.server ? selector.server.name : ""
+            // Beside the flag for Latin names too; mirrored in right-to-left.
+            horizontalAlignment: Text.AlignLeft
             color: MaterialColors.blue
             font.pixelSize: 18
             elide: Text.ElideRight

@@ -36,6 +36,8 @@ Item {
             objectName: "pageTitle"
             Layout.fillWidth: true
             text: bar.title
+            // Leading edge even for a title in another script; mirrored in right-to-left.
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 20
             elide: Text.ElideRight
         }

@@ -51,6 +51,9 @@ void TestAppTheme::looksFollowTheSeedBlue() {
     QCOMPARE(light->background(), QColor(Qt::white));
     QVERIFY(dark->dark());
     QCOMPARE(dark->background(), QColor(Qt::black));
+    // Dialogs and menus stand out from the page.
+    QCOMPARE(light->surface(), QColor(Qt::white));
+    QVERIFY(dark->surface().lightness() > dark->background().lightness());
     QCOMPARE(light->materialTheme() + 1, dark->materialTheme());  // Material.Light, Material.Dark
 
     for (const ThemeLook* look : {light, dark}) {

@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// The page every user sees once the account session is loaded: the title bar with settings,
+// language and theme, the side drawer that leads to every other page, and the connect
+// controls. Once on screen it runs the connection's start-up work and, for a guest, offers
+// once to sign in with an access code.
+Page {
+    id: page
+    objectName: "vpnHomePage"
+
+    // The User handed to the power control and the server selector (null for a guest). Set
+    // by the start-up work and by a code login; later session changes do not reach it.
+    property var user: null
+    // Whether the start-up work has come to its end: the code prompt decided on, or a step
+    // failed.
+    property bool startUpFinished: false
+    // Work that answers later checks this before it touches the page.
+    readonly property var shown: ({
+            "value": true
+        })
+
+    Component.onDestruction: {
+        shown.value = false
+        AppInitializer.homePageClosed()
+    }
+
+    AfterFirstFrame {
+        onFirstFrame: {
+            page.initializeApp()
+            AppInitializer.homePageFirstFrame()
+        }
+    }
+
+    function initializeApp() {
+        const shown = page.shown
+        AppInitializer.prepareHomePageQml().then(result => {
+            if (!shown.value)
+                return
+            // A failed step went to the log and ends the work here.
+            if (!result.ok) {
+                page.startUpFinished = true
+                return
+            }
+            page.user = result.user
+            page.showCodeLoginDialogIfNeeded()
+        })
+    }
+
+    function showCodeLoginDialogIfNeeded() {
+        const shown = page.shown
+        if (AuthProvider.isAuthenticated) {
+            startUpFinished = true
+            return
+        }
+        AuthProvider.shouldShowCodePromptQml().then(wanted => {
+            if (!shown.value)
+                return
+            if (wanted) {
+                codeLoginDialog.active = true
+                codeLoginDialog.item.open()
+            }
+            page.startUpFinished = true
+        })
+    }
+
+    function openPage(component) {
+        AppNavigation.open(component)
+    }
+
+    function signOut() {
+        const shown = page.shown
+        AuthProvider.signoutQml().then(() => {
+            if (!shown.value)
+                return
+            // The start route again: a fresh root view loads the now signed-out session.
+            AppNavigation.stack.replace(null, AppNavigation.stack.initialItem, {},
+                                        StackView.Immediate)
+        })
+    }
+
+    header: HomeTitleBar {
+        onMenuClicked: drawer.open()
+        onSettingsClicked: page.openPage(settingsPage)
+    }
+
+    Flickable {
+        id: body
+        objectName: "homeBody"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(column.implicitHeight, height)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        // The connect controls, spaced evenly from top to bottom and as wide as the page.
+        ColumnLayout {
+            id: column
+            width: body.width
+            height: body.contentHeight
+            spacing: 0
+
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 16
+            }
+            ConnectionTimeWidget {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 8
+            }
+            PowerButtonWidget {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                user: page.user
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 8
+            }
+            ServerSelectorWidget {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                user: page.user
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 8
+            }
+            SpeedInfoWidget {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 8
+            }
+            PremiumButtonWidget {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+            }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 16
+            }
+        }
+    }
+
+    VpnBlockingOverlay {
+        anchors.fill: parent
+    }
+
+    // Over the title bar too; pages opened from it cover it while it stays open.
+    HomeDrawer {
+        id: drawer
+        parent: page
+        anchors.fill: parent
+        z: 10
+        onEntryChosen: entry => {
+            switch (entry) {
+            case "account":
+                page.openPage(accountPage)
+                break
+            case "adminPanel":
+                page.openPage(adminHomePage)
+                break
+            case "subscription":
+                page.openPage(AppNavigation.subscriptionScreen)
+                break
+            case "settings":
+                drawer.close()
+                page.openPage(settingsPage)
+                break
+            case "logout":
+                page.signOut()
+                break
+            case "logIn":
+                page.openPage(AppNavigation.signInPage)
+                break
+            }
+        }
+    }
+
+    // Built only for the starts that offer it.
+    Loader {
+        id: codeLoginDialog
+        active: false
+        sourceComponent: CodeLoginDialog {
+            pageShown: page.shown
+            onLoggedIn: {
+                page.user = AuthProvider.user
+                AppNavigation.showMessage(AppLocalizations.loggedInSuccessfully)
+            }
+        }
+    }
+
+    Component {
+        id: accountPage
+        AccountPage {}
+    }
+    Component {
+        id: adminHomePage
+        AdminHomePage {}
+    }
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// The one-time offer to sign in with an access code from the administrator. It stays until
+// the user signs in with a code or presses "Later"; a tap beside it does not close it.
+Dialog {
+    id: dialog
+    objectName: "codeLoginDialog"
+
+    // The page's "still shown" flag: nothing changes once the page is gone.
+    property var pageShown: ({
+            "value": true
+        })
+    property bool submitting: false
+    // The message under the field: a catalogue entry (follows the language) or a failure's
+    // text as the sign-in returned it.
+    property string errorEntry: ""
+    property string errorText: ""
+    readonly property string shownError: errorEntry !== "" ? AppLocalizations[errorEntry]
+                                                           : errorText
+
+    signal loggedIn
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    Material.background: AppTheme.current.surface
+    closePolicy: Popup.NoAutoClose
+    title: AppLocalizations.accessCode
+
+    onAboutToShow: {
+        field.text = ""
+        errorEntry = ""
+        errorText = ""
+        submitting = false
+        field.forceActiveFocus()
+    }
+
+    function later() {
+        const shown = pageShown
+        AuthProvider.markCodePromptShownQml().then(() => {
+            if (shown.value)
+                dialog.close()
+        })
+    }
+
+    function submit() {
+        const code = field.text.trim()
+        if (code === "") {
+            errorText = ""
+            errorEntry = "pleaseEnterYourCode"
+            return
+        }
+        submitting = true
+        errorEntry = ""
+        errorText = ""
+        const shown = pageShown
+        AuthProvider.loginByCodeQml(code).then(failure => {
+            if (!shown.value)
+                return
+            if (failure !== null && failure !== undefined) {
+                dialog.submitting = false
+                dialog.errorText = failure
+                return
+            }
+            AuthProvider.markCodePromptShownQml().then(() => {
+                if (!shown.value)
+                    return
+                dialog.close()
+                dialog.loggedIn()
+            })
+        })
+    }
+
+    ColumnLayout {
+        spacing: 4
+
+        Label {
+            text: AppLocalizations.enterCode
+            color: field.activeFocus ? dialog.Material.accentColor : dialog.Material.hintTextColor
+            font.pixelSize: 12
+        }
+        TextField {
+            id: field
+            objectName: "codeField"
+            Layout.preferredWidth: 320
+            placeholderText: "ABC123"
+            inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
+            leftPadding: passwordIcon.width + 12
+            onAccepted: dialog.submit()
+
+            MaterialIcon {
+                id: passwordIcon
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                codepoint: 0xf042 // password
+                size: 20
+                color: dialog.Material.hintTextColor
+            }
+        }
+        Label {
+            objectName: "codeError"
+            Layout.preferredWidth: 320
+            visible: text !== ""
+            text: dialog.shownError
+            color: MaterialColors.red
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+
+        Button {
+            objectName: "codeLaterButton"
+            flat: true
+            text: AppLocalizations.later
+            enabled: !dialog.submitting
+            onClicked: dialog.later()
+        }
+        Button {
+            id: okButton
+            objectName: "codeOkButton"
+            flat: true
+            text: AppLocalizations.ok
+            enabled: !dialog.submitting
+            onClicked: dialog.submit()
+            contentItem: Item {
+                implicitWidth: Math.max(okLabel.implicitWidth, 20)
+                implicitHeight: okLabel.implicitHeight
+
+                Label {
+                    id: okLabel
+                    anchors.centerIn: parent
+                    visible: !dialog.submitting
+                    text: AppLocalizations.ok
+                    font: okButton.font
+                    color: dialog.Material.accentColor
+                }
+                BusyIndicator {
+                    objectName: "codeSubmitting"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    visible: dialog.submitting
+                    running: visible
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vesk
+
+// A globe and the interface language's code in capitals; opens the four languages, each
+// under its flag and its own name. Choosing one switches the whole interface at once.
+ToolButton {
+    id: button
+    objectName: "languageMenuButton"
+
+    // "EN", "AR", "RU" or "FA": the language the interface shows.
+    readonly property string code: Qt.uiLanguage.toUpperCase()
+
+    // The languages in the order offered, with the names they call themselves by.
+    readonly property var languages: [{
+            "code": "en",
+            "flag": "🇺🇸",
+            "name": "English"
+        }, {
+            "code": "ar",
+            "flag": "🇸🇦",
+            "name": "العربية"
+        }, {
+            "code": "ru",
+            "flag": "🇷🇺",
+            "name": "Русский"
+        }, {
+            "code": "fa",
+            "flag": "🇮🇷",
+            "name": "فارسی"
+        }]
+
+    ToolTip.text: AppLocalizations.language
+    ToolTip.visible: hovered && !(menuLoader.item && menuLoader.item.visible)
+    ToolTip.delay: 500
+
+    contentItem: Row {
+        spacing: 4
+
+        MaterialIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            codepoint: 0xe894 // language
+            color: button.Material.foreground
+        }
+        Label {
+            objectName: "languageCode"
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.code
+            font.bold: true
+        }
+    }
+
+    onClicked: {
+        menuLoader.active = true
+        menuLoader.item.open()
+    }
+
+    // Built on first use: laying out the flags and the Arabic and Persian names loads their
+    // fonts, which would otherwise slow down every start.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            objectName: "languageMenu"
+            parent: button
+            y: button.height
+            Material.background: AppTheme.current.surface
+
+            Repeater {
+                model: button.languages
+
+                MenuItem {
+                    required property var modelData
+
+                    objectName: "languageEntry_" + modelData.code
+                    text: modelData.flag + "  " + modelData.name
+                    onTriggered: ThemeController.changeLanguage(modelData.code)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,143 @@
+#include "tests/support/running_app.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/app_window.h"
+#include "app/shared_state.h"
+#include "app/theme/theme_controller.h"
+#include "host/native/native_host.h"
+#include "host/native/worker_messenger.h"
+
+namespace vesk::testing {
+
+RunningApp::RunningApp(const Options& options) {
+    // As the host names the application: the settings file and data folder follow the names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("vesk_vpn"));
+    // Settings, data and the keyring fallback all under the temporary home.
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home_.path().toUtf8());
+    qputenv("VESK_API_BASE_URL", QByteArray::fromStdString(options.apiBaseUrl));
+
+    const std::string folder = home_.path().toStdString();
+    host::NativeHostOptions native;
+    native.engine.coreExecutable =
+        options.coreExecutable.empty() ? folder + "/no-core" : options.coreExecutable;
+    native.engine.configFolder = folder;
+    native.logFile = folder + "/runner_native.log";
+    native.helperEndpoint =
+        options.helperEndpoint.empty() ? folder + "/no-service" : options.helperEndpoint;
+    native.readMachineId = [] { return std::optional<std::string>("machine-guid"); };
+    messenger_ = std::make_unique<host::WorkerMessenger>();
+    nativeHost_ = std::make_unique<host::NativeHost>(*messenger_, native);
+
+    state_ = std::make_unique<SharedState>(
+        *messenger_, std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure"))));
+    ThemeController& theme = ThemeController::instance();
+    theme.setPreferences(&state_->preferences());
+    theme.loadTheme();
+
+    appWindow_ = std::make_unique<AppWindow>(*state_);
+    window_ = appWindow_->load();
+    if (!window_)
+        qFatal("the main window was not built");
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_))
+        qFatal("the main window was not exposed");
+}
+
+RunningApp::~RunningApp() {
+    appWindow_.reset();
+    // Work the views started may still be under way: let it end before the state goes.
+    waitFor([this] { return !state_->vpnProvider().busy(); }, 5000);
+    QTest::qWait(50);
+    ThemeController::instance().setPreferences(nullptr);
+    state_.reset();
+    nativeHost_.reset();
+}
+
+QObject* RunningApp::find(const QString& objectName) const {
+    return window_->findChild<QObject*>(objectName);
+}
+
+QQuickItem* RunningApp::item(const QString& objectName) const {
+    auto* found = qobject_cast<QQuickItem*>(find(objectName));
+    if (!found)
+        qFatal("no item named %s", qPrintable(objectName));
+    return found;
+}
+
+bool RunningApp::waitFor(const std::function<bool()>& done, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void RunningApp::click(QQuickItem* item) {
+    QPointer<QQuickItem> target(item);
+    // Pages and popups sliding in would move the target under the pointer.
+    auto* stack = this->item(QStringLiteral("stack"));
+    waitFor([stack] { return !stack->property("busy").toBool(); });
+    settleFrames();
+    if (!target)
+        qFatal("the item to click went away");
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void RunningApp::click(const QString& objectName) {
+    click(item(objectName));
+}
+
+void RunningApp::settleFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        window_->update();
+        QTest::qWait(20);
+    }
+}
+
+QString RunningApp::currentPage() const {
+    auto* top = item(QStringLiteral("stack"))->property("currentItem").value<QQuickItem*>();
+    if (!top)
+        return {};
+    if (top->objectName() == QLatin1String("rootDecider")) {
+        auto* home = top->findChild<QQuickItem*>(QStringLiteral("vpnHomePage"));
+        return home ? home->objectName() : top->objectName();
+    }
+    return top->objectName();
+}
+
+QVariant RunningApp::evaluate(const QString& expression, QObject* scope) {
+    if (!scope)
+        scope = window_;
+    QQmlExpression script(qmlContext(scope), scope, expression);
+    const QVariant result = script.evaluate();
+    if (script.hasError())
+        qFatal("%s: %s", qPrintable(expression), qPrintable(script.error().toString()));
+    return result;
+}
+
+void RunningApp::restartFromRoot() {
+    QQuickItem* stack = item(QStringLiteral("stack"));
+    QPointer<QQuickItem> previous = stack->property("currentItem").value<QQuickItem*>();
+    QQmlExpression restart(qmlContext(stack), stack,
+                           QStringLiteral("replace(null, initialItem, {}, StackView.Immediate)"));
+    restart.evaluate();
+    if (restart.hasError())
+        qFatal("restart failed: %s", qPrintable(restart.error().toString()));
+    // Gone for good, so that nothing of the old views is found any more.
+    if (!waitFor([&previous] { return previous.isNull(); }))
+        qFatal("the previous start page stayed");
+}
+
+}  // namespace vesk::testing

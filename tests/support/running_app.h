@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QTemporaryDir>
+#include <QVariant>
+
+class QObject;
+class QQuickItem;
+class QQuickWindow;
+
+namespace vesk {
+class AppWindow;
+class SharedState;
+}  // namespace vesk
+
+namespace vesk::host {
+class NativeHost;
+class WorkerMessenger;
+}  // namespace vesk::host
+
+namespace vesk::testing {
+
+// The whole client as the host composes it, over real parts: a home of its own in a temporary
+// folder (settings, secure store), the native host keeping its files there too, the shared
+// state talking to the backend, and the main window from Main.qml, shown. For tests of the
+// views, the screenshots and the benchmarks. Needs a QGuiApplication; one at a time (the QML
+// names of the shared state are process-wide).
+class RunningApp {
+public:
+    struct Options {
+        std::string apiBaseUrl;
+        // The tunnel core to start (a stand-in); none: starts fail, status calls answer.
+        std::string coreExecutable;
+        // Where the privileged service listens; none: nobody does.
+        std::string helperEndpoint;
+    };
+
+    explicit RunningApp(const Options& options);
+    ~RunningApp();
+    RunningApp(const RunningApp&) = delete;
+    RunningApp& operator=(const RunningApp&) = delete;
+
+    SharedState& state() { return *state_; }
+    QQuickWindow& window() { return *window_; }
+
+    // The first object with this object name in the window, popups included; null when none.
+    QObject* find(const QString& objectName) const;
+    // The same for an item, failing the test (QFAIL-style, via qFatal) when there is none.
+    QQuickItem* item(const QString& objectName) const;
+    // Runs the event loop until `done` holds, at most `limitMs`; whether it came to hold.
+    static bool waitFor(const std::function<bool()>& done, int limitMs = 10000);
+    // Clicks the centre of `target` once it is on screen.
+    void click(QQuickItem* target);
+    void click(const QString& objectName);
+    // Lets a few frames pass, so that what changed is on screen.
+    void settleFrames(int count = 3);
+    // The page on top of the stack: its object name, or, for the root view, the one of what
+    // it shows ("vpnHomePage" once ready).
+    QString currentPage() const;
+    // Evaluates a JavaScript expression where Main.qml's own code runs (the shared state
+    // objects and ThemeController in reach), or in the scope of `scope` (its properties by
+    // name); fails hard when it raises.
+    QVariant evaluate(const QString& expression, QObject* scope = nullptr);
+    // Rebuilds the start route, as a sign-out does.
+    void restartFromRoot();
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<host::WorkerMessenger> messenger_;
+    std::unique_ptr<host::NativeHost> nativeHost_;
+    std::unique_ptr<SharedState> state_;
+    std::unique_ptr<AppWindow> appWindow_;
+    QQuickWindow* window_ = nullptr;
+};
+
+}  // namespace vesk::testing
