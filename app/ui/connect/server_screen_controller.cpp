@@ -123,11 +123,12 @@ QCoro::Task<> ServerScreenController::loadSteps(Self self) {
 
     VpnProvider* vpn = self->vpn_;
     ApiProvider* api = self->api_;
-    const bool signedIn = self->auth_->hasAccessToken();
+    AuthProvider* auth = self->auth_;
     try {
         const QList<VpnServer> servers = co_await vpn->getServers();
         std::optional<User> user;
-        if (signedIn) {
+        // Asked only once the list is here, so that a sign-in finished meanwhile counts.
+        if (auth->hasAccessToken()) {
             try {
                 user = co_await api->fetchUser();
             } catch (...) {

@@ -64,9 +64,12 @@ Item {
         scale: control.busy ? 1 + 0.025 * Math.sin(2 * Math.PI * control.dotsValue) : 1
     }
 
+    // Only the control's own square takes taps, however wide the layout makes the item.
     AbstractButton {
         objectName: "powerTapTarget"
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: 240
+        height: 240
         enabled: !control.busy
         focusPolicy: Qt.StrongFocus
         Accessible.name: control.stateLabel

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void discFollowsTheState_data();
     void discFollowsTheState();
     void tapWithoutServerAsksForOne();
+    void onlyTheControlsSquareTakesTaps_data();
+    void onlyTheControlsSquareTakesTaps();
     void tapWhileBusy_data();
     void tapWhileBusy();
     void refusalsShowTheBackendsMessage_data();
@@ -122,6 +124,30 @@ void TestConnectControls::tapWithoutServerAsksForOne() {
     QCOMPARE(f.messageAction(), QString());
     QVERIFY(f.backend.requests().empty());
     QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+}
+
+void TestConnectControls::onlyTheControlsSquareTakesTaps_data() {
+    QTest::addColumn<int>("offsetFromCentre");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("centre") << 0 << true;
+    QTest::newRow("inside the square, beside the disc") << 110 << true;
+    QTest::newRow("beside the square") << 160 << false;
+}
+
+// The home page stretches the control across the page; taps beside its square do nothing.
+void TestConnectControls::onlyTheControlsSquareTakesTaps() {
+    QFETCH(int, offsetFromCentre);
+    QFETCH(bool, taken);
+    UiFixture f;
+    f.show("PowerButtonWidget { anchors.centerIn: parent; width: parent.width }");
+    QQuickItem* control = f.item("powerButton");
+    const QPointF centre =
+        control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+
+    QTest::mouseClick(f.window(), Qt::LeftButton, Qt::NoModifier,
+                      (centre + QPointF(offsetFromCentre, 0)).toPoint());
+
+    QCOMPARE(f.message(), taken ? QStringLiteral("Please select a server first") : QString());
 }
 
 void TestConnectControls::tapWhileBusy_data() {

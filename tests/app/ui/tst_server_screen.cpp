@@ -1,6 +1,11 @@
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "tests/app/ui/ui_fixture.h"
 #include "tests/support/await_task.h"
@@ -80,6 +85,7 @@ private Q_SLOTS:
     void listThatCannotLoadSaysSo();
     void trafficOfTheAccount_data();
     void trafficOfTheAccount();
+    void signInWhileTheListLoadsCounts();
     void usagePollsOnlyAfterAStartHere();
     void openedWhileConnectedShowsStop();
     void refusalsOnTheScreen_data();
@@ -237,6 +243,33 @@ void TestServerScreen::trafficOfTheAccount() {
     QTRY_COMPARE(f.item("trafficText")->property("text").toString(), text);
     QCOMPARE(f.item("trafficBar")->property("value").toDouble(), barValue);
     QCOMPARE(f.backend.requestsTo("/api/me").size(), size_t(signedIn));
+}
+
+// Whether there is an account to load is asked once the list has come.
+void TestServerScreen::signInWhileTheListLoadsCounts() {
+    std::atomic<bool> holdList{true};
+    UiFixture f;
+    const auto releaseList = qScopeGuard([&] { holdList = false; });
+    f.backend.on("GET", "/api/vpn/servers", [&holdList](const testing::TestHttpServer::Request&) {
+        while (holdList)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return testing::TestHttpServer::Reply{200, Json::array({kAlpha}).dump()};
+    });
+    f.backend.on("GET", "/api/me", testing::TestHttpServer::Reply{200, Json{{"id", 7}}.dump()});
+    f.backend.on("GET", kStatsPath,
+                 testing::TestHttpServer::Reply{200, R"({"traffic_used":1048576})"});
+    f.show(kSelector);
+    f.click("changeServerButton");
+    QTRY_COMPARE(f.currentPage(), QStringLiteral("serverScreen"));
+
+    f.signIn({{"id", 7}});
+    holdList = false;
+
+    QObject* controller = f.item("serverScreen")->property("controller").value<QObject*>();
+    QTRY_VERIFY(!controller->property("loading").toBool());
+    QTRY_COMPARE(f.item("trafficText")->property("text").toString(),
+                 QStringLiteral("Traffic Used: 1.00 MB"));
+    QCOMPARE(f.backend.requestsTo("/api/me").size(), size_t(1));
 }
 
 void TestServerScreen::usagePollsOnlyAfterAStartHere() {
