@@ -27,7 +27,8 @@ AppTheme::AppTheme(ThemeController& controller, QObject* parent)
     : QObject(parent),
       controller_(controller),
       light_(new ThemeLook(false, kBlue, Qt::white, Qt::white, this)),
-      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, kDarkSurface, this)) {
+      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, kDarkSurface, this)),
+      shown_(current()) {
     connect(&controller_, &ThemeController::themeModeChanged, this, &AppTheme::currentChanged);
     // A change of the platform's colours reaches the application as a palette change.
     QGuiApplication::instance()->installEventFilter(this);
@@ -47,6 +48,14 @@ ThemeLook* AppTheme::current() const {
             break;
     }
     return platformPrefersDark() ? dark_ : light_;
+}
+
+void AppTheme::showCurrent() {
+    ThemeLook* look = current();
+    if (look == shown_)
+        return;
+    shown_ = look;
+    Q_EMIT shownChanged();
 }
 
 bool AppTheme::eventFilter(QObject* watched, QEvent* event) {

@@ -14,13 +14,15 @@ class ThemeController;
 
 // The light and the dark look, and the one in force for the controller's theme mode. System mode
 // follows the platform's colours as far as Qt can tell them (a palette with light text on a dark
-// window), else light. The window applies `current` to its Material attached properties:
-//   Material.theme: AppTheme.current.materialTheme
-//   Material.accent: AppTheme.current.accent
-//   Material.primary: AppTheme.current.primary
-//   Material.background: AppTheme.current.background
+// window), else light. `shown` is the look on screen: it catches up with `current` when the
+// window calls showCurrent(), which lets the window blend a change in (ThemeCrossFade). The
+// window applies it to its Material attached properties:
+//   Material.theme: AppTheme.shown.materialTheme
+//   Material.accent: AppTheme.shown.accent
+//   Material.primary: AppTheme.shown.primary
+//   Material.background: AppTheme.shown.background
 // Material takes the inherited background for dialogs and menus too; raised surfaces set
-//   Material.background: AppTheme.current.surface
+//   Material.background: AppTheme.shown.surface
 class AppTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(vesk::ThemeLook* light READ light CONSTANT)
     Q_PROPERTY(vesk::ThemeLook* dark READ dark CONSTANT)
     Q_PROPERTY(vesk::ThemeLook* current READ current NOTIFY currentChanged)
+    Q_PROPERTY(vesk::ThemeLook* shown READ shown NOTIFY shownChanged)
 
 public:
     explicit AppTheme(ThemeController& controller, QObject* parent = nullptr);
@@ -36,9 +39,13 @@ public:
     ThemeLook* light() const { return light_; }
     ThemeLook* dark() const { return dark_; }
     ThemeLook* current() const;
+    ThemeLook* shown() const { return shown_; }
+
+    Q_INVOKABLE void showCurrent();
 
 Q_SIGNALS:
     void currentChanged();
+    void shownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +54,7 @@ private:
     ThemeController& controller_;
     ThemeLook* light_;
     ThemeLook* dark_;
+    ThemeLook* shown_;
 };
 
 }  // namespace vesk

@@ -16,10 +16,10 @@ ApplicationWindow {
     height: 720
     visible: false
 
-    Material.theme: AppTheme.current.materialTheme
-    Material.accent: AppTheme.current.accent
-    Material.primary: AppTheme.current.primary
-    Material.background: AppTheme.current.background
+    Material.theme: AppTheme.shown.materialTheme
+    Material.accent: AppTheme.shown.accent
+    Material.primary: AppTheme.shown.primary
+    Material.background: AppTheme.shown.background
 
     // Mirrored from the root item, so that popups and dialogs in the overlay mirror too.
     contentItem.parent.LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
@@ -33,6 +33,16 @@ ApplicationWindow {
         initialItem: Component {
             RootDecider {}
         }
+    }
+
+    // Over the pages, under the popups.
+    ThemeCrossFade {
+        objectName: "themeCrossFade"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: -1
+        hostWindow: window
+        content: window.contentItem
     }
 
     Component.onCompleted: AppNavigation.stack = stack

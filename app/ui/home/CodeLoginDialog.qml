@@ -27,7 +27,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    Material.background: AppTheme.current.surface
+    Material.background: AppTheme.shown.surface
     closePolicy: Popup.NoAutoClose
     title: AppLocalizations.accessCode
 
@@ -48,6 +48,9 @@ Dialog {
     }
 
     function submit() {
+        // Enter in the field reaches here too; one sign-in at a time, like the disabled "OK".
+        if (submitting)
+            return
         const code = field.text.trim()
         if (code === "") {
             errorText = ""
@@ -89,7 +92,9 @@ Dialog {
             Layout.preferredWidth: 320
             placeholderText: "ABC123"
             inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
-            leftPadding: passwordIcon.width + 12
+            // Room for the icon at the start, which is the right side in right-to-left.
+            leftPadding: LayoutMirroring.enabled ? 0 : passwordIcon.width + 12
+            rightPadding: LayoutMirroring.enabled ? passwordIcon.width + 12 : 0
             onAccepted: dialog.submit()
 
             MaterialIcon {

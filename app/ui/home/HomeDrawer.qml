@@ -68,7 +68,7 @@ Item {
 
                 padding: 0
                 Material.elevation: 16
-                Material.background: AppTheme.current.surface
+                Material.background: AppTheme.shown.surface
                 Keys.onEscapePressed: drawer.close()
 
                 ColumnLayout {

@@ -65,7 +65,7 @@ ToolButton {
             objectName: "languageMenu"
             parent: button
             y: button.height
-            Material.background: AppTheme.current.surface
+            Material.background: AppTheme.shown.surface
 
             Repeater {
                 model: button.languages

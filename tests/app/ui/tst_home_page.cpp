@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/shared_state.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void languageMenuSwitchesAndMirrors();
     void themeIconFollowsTheMode_data();
     void themeIconFollowsTheMode();
+    void themeChangeBlendsIn();
 
 private:
     void answerAsUsual();
@@ -219,10 +221,25 @@ void TestHomePage::blankCodeAsksForOneWithoutCallingTheBackend() {
 }
 
 void TestHomePage::refusedCodeShowsTheFailureAndKeepsThePrompt() {
-    backend_.on("POST", kCodePath,
-                TestHttpServer::Reply{422, R"({"message":"The code is not valid"})"});
+    // Shared with the handler, which the backend keeps after this test.
+    const auto hold = std::make_shared<std::atomic<bool>>(true);
+    backend_.on("POST", kCodePath, [hold](const TestHttpServer::Request&) {
+        while (*hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TestHttpServer::Reply{422, R"({"message":"The code is not valid"})"};
+    });
     typeCode(QStringLiteral(" ABC123 "));
     app_->click(QStringLiteral("codeOkButton"));
+
+    // While the answer is outstanding both actions rest, and Enter in the field sends nothing
+    // more.
+    QTRY_COMPARE(backend_.requestsTo(kCodePath).size(), size_t(1));
+    QVERIFY(app_->item(QStringLiteral("codeSubmitting"))->isVisible());
+    QVERIFY(!app_->item(QStringLiteral("codeOkButton"))->isEnabled());
+    QVERIFY(!app_->item(QStringLiteral("codeLaterButton"))->isEnabled());
+    app_->item(QStringLiteral("codeField"))->forceActiveFocus();
+    QTest::keyClick(&app_->window(), Qt::Key_Return);
+    *hold = false;
 
     QTRY_VERIFY(app_->item(QStringLiteral("codeError"))
                     ->property("text")
@@ -438,6 +455,24 @@ void TestHomePage::themeIconFollowsTheMode() {
 
     app_->click(QStringLiteral("themeToggleButton"));
     QTRY_COMPARE(ThemeController::instance().themeMode(), afterToggle);
+}
+
+void TestHomePage::themeChangeBlendsIn() {
+    dismissPrompt();
+    ThemeController::instance().setThemeMode(Mode::Light);
+    QQuickItem* picture = app_->item(QStringLiteral("themeCrossFade"));
+    QTRY_VERIFY(!picture->isVisible());
+    const QString shownDark = QStringLiteral("AppTheme.shown.dark");
+    QVERIFY(!app_->evaluate(shownDark).toBool());
+
+    ThemeController::instance().toggleTheme();
+    // The old look stays until a picture of it lies over the page; then the new look comes in
+    // under the picture, which fades away.
+    QVERIFY(!app_->evaluate(shownDark).toBool());
+    QVERIFY(picture->isVisible());
+    QTRY_VERIFY(app_->evaluate(shownDark).toBool());
+    QTRY_VERIFY(!picture->isVisible());
+    QCOMPARE(app_->window().color(), QColor(Qt::black));
 }
 
 QTEST_MAIN(TestHomePage)
