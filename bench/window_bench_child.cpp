@@ -28,6 +28,9 @@ QCoro::Task<> connectWhenReady(VpnProvider* vpn, std::function<void()> connected
         if (vpn->selectedServer() && !vpn->busy()) {
             co_await vpn->startVpn(std::nullopt, *vpn->selectedServer());
             if (vpn->state() == VpnViewState::connected) {
+                // Measured once the connect's transitions have played out: the connected,
+                // idle client with only the connection time ticking.
+                co_await QCoro::sleepFor(std::chrono::seconds(3));
                 connected();
                 co_return;
             }

@@ -12,6 +12,14 @@ ShaderEffectSource {
     property Window hostWindow
     property Item content
     property bool _waitingForPicture: false
+    property color _oldBackground
+
+    // The window's own colour is not in the picture; the old one lies under it and fades with it.
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        color: crossFade._oldBackground
+    }
 
     visible: sourceItem !== null
     live: false
@@ -25,6 +33,7 @@ ShaderEffectSource {
             return
         }
         opacity = 1
+        _oldBackground = AppTheme.shown.background
         sourceItem = content
         scheduleUpdate()
         _waitingForPicture = true

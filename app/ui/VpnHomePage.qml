@@ -11,6 +11,8 @@ import Vesk
 Page {
     id: page
     objectName: "vpnHomePage"
+    // The window's colour is the same: a page-sized fill would only be drawn again each frame.
+    background: null
 
     // The User handed to the power control and the server selector (null for a guest). Set
     // by the start-up work and by a code login; later session changes do not reach it.

@@ -11,6 +11,13 @@ Button {
     font.capitalization: Font.MixedCase
     Material.background: MaterialColors.pinkAccent
     Material.foreground: "white"
+    // A plain fill: the style's raised shadow is a shader effect drawn again with every frame,
+    // once a second while the connection time ticks.
+    background: Rectangle {
+        implicitHeight: 36
+        radius: 2
+        color: parent.down ? Qt.darker(MaterialColors.pinkAccent, 1.15) : MaterialColors.pinkAccent
+    }
 
     onClicked: {
         if (AuthProvider.isAuthenticated) {
