@@ -13,9 +13,10 @@ ToolBar {
     signal settingsClicked
 
     Material.elevation: 0
-    background: Rectangle {
+    // The window's colour shows through: a fill of the same colour would only be drawn again
+    // with every frame.
+    background: Item {
         implicitHeight: 56
-        color: bar.Material.backgroundColor
     }
 
     ToolButton {
