@@ -9,10 +9,12 @@
 #include "app/app_window.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
+#include "app/theme/web_font_filter.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/error_hooks.h"
 #include "app/utils/failure.h"
 #include "app/utils/file_logger.h"
+#include "app/utils/graphics_driver_preload.h"
 
 namespace vesk {
 namespace {
@@ -25,6 +27,7 @@ void exitWith(int code) {
 }
 
 struct Application {
+    std::unique_ptr<GraphicsDriverPreload> graphicsDriver;
     std::unique_ptr<SharedState> state;
     std::unique_ptr<AppWindow> window;
 };
@@ -67,6 +70,7 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
     }
     if (prepareWindow)
         prepareWindow(*window);
+    app->graphicsDriver.reset();
     // Qt draws the first frame while it handles the window's first expose, so the window
     // never appears empty.
     window->show();
@@ -90,7 +94,11 @@ int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> p
     QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
     QCoreApplication::setApplicationName(QStringLiteral("vesk_vpn"));
 
+    // Before the first text is laid out.
+    skipWebFontFormats();
     Application app;
+    // The driver loads while the state and the interface are built.
+    app.graphicsDriver = std::make_unique<GraphicsDriverPreload>();
     // Coroutine parameters, not lambda captures: a capture would not outlive the first
     // suspension.
     detach(startOrExit(&app, &messenger, std::move(prepareWindow)));

@@ -62,7 +62,9 @@ Page {
             if (!shown.value)
                 return
             if (wanted) {
-                codeLoginDialog.active = true
+                codeLoginDialog.setSource(Qt.resolvedUrl("home/CodeLoginDialog.qml"), {
+                    "pageShown": page.shown
+                })
                 codeLoginDialog.item.open()
             }
             page.startUpFinished = true
@@ -194,16 +196,15 @@ Page {
         }
     }
 
-    // Built only for the starts that offer it.
+    // Loaded and built only for the starts that offer it.
     Loader {
         id: codeLoginDialog
-        active: false
-        sourceComponent: CodeLoginDialog {
-            pageShown: page.shown
-            onLoggedIn: {
-                page.user = AuthProvider.user
-                AppNavigation.showMessage(AppLocalizations.loggedInSuccessfully)
-            }
+    }
+    Connections {
+        target: codeLoginDialog.item
+        function onLoggedIn() {
+            page.user = AuthProvider.user
+            AppNavigation.showMessage(AppLocalizations.loggedInSuccessfully)
         }
     }
 

@@ -21,18 +21,14 @@ Rectangle {
     color: MaterialColors.lightGrey
 
     function openServerScreen() {
-        AppNavigation.open(serverScreen, {
+        // Loaded on first use: a start that never opens it does not wait for its types.
+        AppNavigation.open(Qt.resolvedUrl("../screens/AnimatedHomeScreen.qml"), {
             "initialServer": server,
             "initialRunning": connected
         }, result => {
             if (result && result.serverChanged === true && result.selectedServer)
                 VpnProvider.updateServerQml(user, result.selectedServer, result.vpnRunning)
         })
-    }
-
-    Component {
-        id: serverScreen
-        AnimatedHomeScreen {}
     }
 
     RowLayout {
