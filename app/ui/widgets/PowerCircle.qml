@@ -15,6 +15,8 @@ Item {
     property real glowBlur: busy ? 38 : 28
     readonly property real glowEdge: width / 2 + glowSpread
     readonly property real glowOuter: glowEdge + glowBlur
+    // The glow is not drawn where the disc covers it, even at its smallest while busy.
+    readonly property real glowHole: width / 2 * 0.97
 
     // The glow's colour at `fraction` of its full strength.
     function glowAt(fraction) {
@@ -48,6 +50,7 @@ Item {
 
         ShapePath {
             strokeColor: "transparent"
+            fillRule: ShapePath.OddEvenFill
             startX: 0
             startY: disc.glowOuter
             fillGradient: RadialGradient {
@@ -88,6 +91,22 @@ Item {
                 y: disc.glowOuter
                 radiusX: disc.glowOuter
                 radiusY: disc.glowOuter
+            }
+            PathMove {
+                x: disc.glowOuter - disc.glowHole
+                y: disc.glowOuter
+            }
+            PathArc {
+                x: disc.glowOuter + disc.glowHole
+                y: disc.glowOuter
+                radiusX: disc.glowHole
+                radiusY: disc.glowHole
+            }
+            PathArc {
+                x: disc.glowOuter - disc.glowHole
+                y: disc.glowOuter
+                radiusX: disc.glowHole
+                radiusY: disc.glowHole
             }
         }
     }
