@@ -1,8 +1,10 @@
 #include "app/app_window.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 #include "app/l10n/language_manager.h"
 #include "app/shared_state.h"
@@ -32,7 +34,20 @@ AppWindow::~AppWindow() {
 QQuickWindow* AppWindow::load() {
     engine_->load(QUrl(QStringLiteral("qrc:/Vesk/ui/Main.qml")));
     const QList<QObject*> roots = engine_->rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
+    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
+    if (window) {
+        // A depth buffer spares drawing opaque surfaces that others cover, and the interface
+        // has next to none: clearing and testing one costs more than it saves (a sixth of the
+        // connected window's CPU where OpenGL is drawn in software). Neither the renderer nor
+        // the window's surface then has one; stencil clipping is unaffected.
+        QQuickGraphicsConfiguration graphics = window->graphicsConfiguration();
+        graphics.setDepthBufferFor2D(false);
+        window->setGraphicsConfiguration(graphics);
+        QSurfaceFormat surface = window->format();
+        surface.setDepthBufferSize(0);
+        window->setFormat(surface);
+    }
+    return window;
 }
 
 }  // namespace vesk
