@@ -4,6 +4,7 @@
 #include <qcorotimer.h>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <chrono>
 
@@ -16,8 +17,16 @@ QCoro::Task<> nextFrame() {
         if (!quickWindow || !quickWindow->isExposed())
             continue;
         quickWindow->update();
-        // Bounded: a window that stops rendering must not hold the caller forever.
-        co_await qCoro(quickWindow, &QQuickWindow::frameSwapped, 250ms);
+        // frameSwapped comes from the render thread, and a second frame may be swapped before
+        // the first notice arrives here: the notices go to `swapped`, whose end drops any still
+        // on their way. Bounded: a window that stops rendering must not hold the caller forever.
+        QTimer swapped;
+        swapped.setSingleShot(true);
+        QObject::connect(
+            quickWindow, &QQuickWindow::frameSwapped, &swapped, [&swapped] { swapped.start(0ms); },
+            Qt::QueuedConnection);
+        swapped.start(250ms);
+        co_await qCoro(&swapped, &QTimer::timeout);
         co_return;
     }
     co_await QCoro::sleepFor(0ms);
