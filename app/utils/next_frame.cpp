@@ -1,6 +1,5 @@
 #include "app/utils/next_frame.h"
 
-#include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -26,7 +25,7 @@ QCoro::Task<> nextFrame() {
             quickWindow, &QQuickWindow::frameSwapped, &swapped, [&swapped] { swapped.start(0ms); },
             Qt::QueuedConnection);
         swapped.start(250ms);
-        co_await qCoro(&swapped, &QTimer::timeout);
+        co_await swapped;
         co_return;
     }
     co_await QCoro::sleepFor(0ms);
