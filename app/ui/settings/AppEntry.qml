@@ -56,6 +56,7 @@ ItemDelegate {
             Label {
                 objectName: "appPath"
                 Layout.fillWidth: true
+                visible: text !== ""
                 text: entry.path
                 elide: Text.ElideRight
                 maximumLineCount: 1

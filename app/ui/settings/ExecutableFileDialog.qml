@@ -25,12 +25,13 @@ Dialog {
     width: Math.min(parent ? parent.width - 32 : 560, 560)
     height: parent ? parent.height - 64 : 480
     modal: true
+    Material.background: AppTheme.shown.surface
     standardButtons: Dialog.Cancel
     onRejected: answer("")
     onClosed: answer("")
 
-    ExecutableFolder {
-        id: folder
+    readonly property ExecutableFolder folder: ExecutableFolder {
+        objectName: "executableFolder"
     }
 
     ColumnLayout {
@@ -43,8 +44,8 @@ Dialog {
 
             ToolButton {
                 objectName: "folderUp"
-                enabled: folder.parentPath !== ""
-                onClicked: folder.path = folder.parentPath
+                enabled: dialog.folder.parentPath !== ""
+                onClicked: dialog.folder.path = dialog.folder.parentPath
                 contentItem: MaterialIcon {
                     codepoint: 0xe5d8 // arrow_upward
                     color: dialog.Material.foreground
@@ -54,7 +55,7 @@ Dialog {
             Label {
                 objectName: "folderPath"
                 Layout.fillWidth: true
-                text: folder.path
+                text: dialog.folder.path
                 elide: Text.ElideMiddle
                 // Paths read left to right in every language.
                 LayoutMirroring.enabled: false
@@ -68,7 +69,7 @@ Dialog {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: folder.entries
+            model: dialog.folder.entries
             ScrollBar.vertical: ScrollBar {}
 
             delegate: AppEntry {
@@ -79,7 +80,7 @@ Dialog {
                 iconCodepoint: modelData.isFolder ? 0xe2c7 /* folder */ : 0xe5c3 /* apps */
                 onClicked: {
                     if (modelData.isFolder)
-                        folder.path = modelData.path
+                        dialog.folder.path = modelData.path
                     else
                         dialog.answer(modelData.path)
                 }

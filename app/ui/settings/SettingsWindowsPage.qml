@@ -49,6 +49,7 @@ Page {
         visible: !controller.loading
 
         RaisedCard {
+            Material.background: AppTheme.shown.surface
             Layout.fillWidth: true
             padding: 8
 
@@ -93,6 +94,7 @@ Page {
         }
 
         RaisedCard {
+            Material.background: AppTheme.shown.surface
             Layout.fillWidth: true
 
             ColumnLayout {
@@ -138,6 +140,7 @@ Page {
         }
 
         RaisedCard {
+            Material.background: AppTheme.shown.surface
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 96

@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> WindowExecutablePicker::pickExecutable(QStri
     }
     reply->setParent(dialog);
     // Goes with the window at the latest.
-    dialog->setParent(window->contentItem());
+    dialog->setParent(window);
     // The system dialog belongs to a window; the client's own one sits on the window's content.
     if (dialog->metaObject()->indexOfProperty("parentWindow") >= 0)
         dialog->setProperty("parentWindow", QVariant::fromValue<QObject*>(window));
