@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QDateTime>
@@ -18,6 +19,9 @@
 #include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_view_state.h"
 #include "app/services/app_environment.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -37,6 +41,8 @@ struct VpnProviderTimings {
 // and call its operations; they never drive the engine themselves.
 class VpnProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(vesk::VpnViewState state READ state NOTIFY changed)
     // The state's key ("idle", "connected", ...): QML reads no enumeration key that begins with
     // a lower-case letter.
@@ -51,6 +57,9 @@ class VpnProvider : public QObject {
     Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY changed)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static VpnProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<VpnProvider>(); }
+
     VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
                 VpnProviderTimings timings = {}, QObject* parent = nullptr);
     ~VpnProvider() override;

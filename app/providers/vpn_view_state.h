@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 
 namespace vesk {
 
 Q_NAMESPACE
+// QML knows the namespace's enumerations as Vesk.<Enumeration>.
+QML_NAMED_ELEMENT(Vesk)
 
 // The user-visible connection state. The order is the values' index, which screens rely on.
 enum class VpnViewState {
