@@ -26,6 +26,13 @@ Q_ENUM_NS(VpnViewState)
 // A start, stop or server load is under way.
 bool isBusy(VpnViewState state);
 
+// The tunnel is being brought up or taken down; a server load is not counted.
+bool isTransitioning(VpnViewState state);
+
+// The state in fixed English words, the same in every language ("Connected", ...); empty for
+// reconnectRequired.
+QString fixedLabel(VpnViewState state);
+
 // "VpnViewState.<name>"
 QString textForm(VpnViewState state);
 
