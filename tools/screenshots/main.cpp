@@ -130,7 +130,9 @@ void shootSettings(RunningApp& app, Photographer& photographer) {
             }),
             "no installed applications were listed");
     photographer.shoot(QStringLiteral("settings_installed_apps"));
-    QMetaObject::invokeMethod(app.find(QStringLiteral("installedAppsDialog")), "close");
+    QObject* installedApps = app.find(QStringLiteral("installedAppsDialog"));
+    QMetaObject::invokeMethod(installedApps, "close");
+    RunningApp::waitFor([&] { return !installedApps->property("visible").toBool(); });
 
     app.click(QStringLiteral("browseButton"));
     require(RunningApp::waitFor([&] { return app.find(QStringLiteral("executableFolder")); }),

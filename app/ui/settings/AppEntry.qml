@@ -6,18 +6,30 @@ import Vesk
 
 // One program in a list: its icon (a picture file, or a glyph when it has none), its name and
 // its full path, each on one line, and the entry's own controls (its children) at the end.
-ItemDelegate {
+// The whole entry can be clicked.
+Item {
     id: entry
 
     property string name
     property string path
-    property url iconSource
+    // A file URL, or "" for the glyph.
+    property string iconSource
     property int iconCodepoint
     default property alias actions: trailing.data
 
+    signal clicked
+
     implicitHeight: 64
 
-    contentItem: RowLayout {
+    ItemDelegate {
+        anchors.fill: parent
+        onClicked: entry.clicked()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
         spacing: 12
 
         Item {
@@ -26,15 +38,16 @@ ItemDelegate {
 
             Image {
                 anchors.fill: parent
-                visible: entry.iconSource.toString() !== ""
+                visible: entry.iconSource !== ""
                 source: entry.iconSource
-                sourceSize: Qt.size(64, 64)
+                sourceSize.width: 64
+                sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
             }
             MaterialIcon {
                 anchors.centerIn: parent
-                visible: entry.iconSource.toString() === ""
+                visible: entry.iconSource === ""
                 codepoint: entry.iconCodepoint
                 size: 28
                 color: entry.Material.hintTextColor

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -165,6 +166,7 @@ Page {
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: AppEntry {
+                    id: selectedApp
                     required property var modelData
                     width: ListView.view.width
                     name: modelData.name
@@ -173,7 +175,7 @@ Page {
 
                     ToolButton {
                         objectName: "removeApp"
-                        onClicked: controller.removeExecutable(modelData.path)
+                        onClicked: controller.removeExecutable(selectedApp.modelData.path)
                         contentItem: MaterialIcon {
                             codepoint: 0xe872 // delete
                             color: MaterialColors.red

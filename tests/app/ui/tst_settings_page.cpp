@@ -117,7 +117,6 @@ class TestSettingsPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
 
     void firstStartAllowsWithNoApps();
     void chosenFilesAreAddedOnceWhenTheyArePrograms_data();
