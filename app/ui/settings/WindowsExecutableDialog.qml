@@ -6,6 +6,7 @@ import Vesk
 // "" when cancelled, to `reply`.
 FileDialog {
     id: dialog
+    objectName: "windowsExecutableDialog"
 
     required property PickerReply reply
 

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void failuresAreShownAndThePageStays();
     void installedAppsAreSearchedAndAddedLikeBrowse();
     void fileChooserOffersFoldersAndPrograms();
+    void windowsFileDialogAnswersTheChosenExe();
 };
 
 void TestSettingsPage::firstStartAllowsWithNoApps() {
@@ -388,6 +389,29 @@ void TestSettingsPage::fileChooserOffersFoldersAndPrograms() {
     f.click(entry);
 
     QTRY_COMPARE(pathsOf(*controller), QStringList{files.tool});
+}
+
+void TestSettingsPage::windowsFileDialogAnswersTheChosenExe() {
+    Files files;
+    const QString exe = writeFile(files.dir.filePath("Tools/Tool.EXE"), "MZ", false);
+    UiFixture f;
+    SettingsPageController* controller = openSettings(f);
+    controller->setExecutableRule(ExecutableRule::windowsExe);
+
+    // Cancelled, then chosen. Qt's own dialog (the fallback here) takes its choice from its own
+    // list on accept(), so the choice is reported the way the native dialog reports it.
+    for (const char* answer : {"reject", "accepted"}) {
+        f.click("browseButton");
+        QObject* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.window()->findChild<QObject*>("windowsExecutableDialog")));
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Select Application"));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"*.exe"});
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(exe));
+        QMetaObject::invokeMethod(dialog, answer);
+        QTRY_VERIFY(!f.window()->findChild<QObject*>("windowsExecutableDialog"));
+    }
+
+    QCOMPARE(pathsOf(*controller), QStringList{exe});
 }
 
 QTEST_MAIN(TestSettingsPage)
