@@ -60,9 +60,12 @@ std::optional<QByteArray> SecretBox::open(const QByteArray& sealed, QString& pro
         problem = QStringLiteral("there is no key to open it");
         return std::nullopt;
     }
-    if (sealed.size() < headerSize + crypto_secretbox_MACBYTES ||
-        !sealed.startsWith(QByteArrayView(magic, magicSize))) {
+    if (!sealed.startsWith(QByteArrayView(magic, magicSize))) {
         problem = QStringLiteral("it was not sealed by this program");
+        return std::nullopt;
+    }
+    if (sealed.size() < headerSize + crypto_secretbox_MACBYTES) {
+        problem = QStringLiteral("it is damaged (cut short)");
         return std::nullopt;
     }
     const qsizetype cipherSize = sealed.size() - headerSize;

@@ -67,8 +67,10 @@ UserSeal SealForUser(std::string_view plain) {
 }
 
 UserSeal OpenUserSeal(std::string_view sealed) {
-    if (sealed.size() <= kMark.size() + kCheckSumSize || sealed.substr(0, kMark.size()) != kMark)
+    if (sealed.substr(0, kMark.size()) != kMark)
         return failure("it was not sealed by this program");
+    if (sealed.size() <= kMark.size() + kCheckSumSize)
+        return failure("it is damaged (cut short)");
     const std::string_view framed = sealed.substr(0, sealed.size() - kCheckSumSize);
     const std::optional<CheckSum> sum = sha256(framed);
     if (!sum)

@@ -1,6 +1,7 @@
 // The host's console output, seen from the console it is started from. The probe is started
 // without a console of its own (DETACHED_PROCESS), as Windows starts a GUI program. This test
-// needs a console itself: CTest runs it on a pseudo-terminal, which wine turns into one.
+// needs a console itself: under wine CTest runs it on a pseudo-terminal, which wine turns into
+// one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -75,8 +76,11 @@ std::string consoleText() {
 class ConsoleOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DWORD mode = 0;
-        ASSERT_TRUE(::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        // Windows makes a console for a test started without one; wine's is only usable on a
+        // terminal.
+        if (consoleText().empty())
+            ::AllocConsole();
+        ASSERT_FALSE(consoleText().empty())
             << "run this test on a console (under wine: on a pseudo-terminal)";
     }
 };

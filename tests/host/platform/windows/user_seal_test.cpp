@@ -69,18 +69,18 @@ TEST(UserSeal, RefusesEveryChangedByte) {
     }
 }
 
-TEST(UserSeal, RefusesShortForeignAndUnprotectableData) {
+TEST(UserSeal, RefusesForeignCutAndUnprotectableData) {
     const std::string original = sealed("store");
-    for (const std::string& foreign :
-         {std::string(), original.substr(0, kMarkSize), original.substr(0, kMarkSize + 32),
-          std::string(R"({"access_token":"x"})")}) {
+    for (const std::string& foreign : {std::string(), std::string(R"({"access_token":"x"})")}) {
         const UserSeal opened = OpenUserSeal(foreign);
         EXPECT_FALSE(opened.bytes.has_value());
         EXPECT_TRUE(mentions(opened.problem, "not sealed by this program")) << opened.problem;
     }
-
-    const std::string cut = original.substr(0, original.size() - 1);
-    EXPECT_TRUE(mentions(OpenUserSeal(cut).problem, "damaged"));
+    for (size_t length : {kMarkSize, kMarkSize + kCheckSumSize, original.size() - 1}) {
+        const UserSeal opened = OpenUserSeal(original.substr(0, length));
+        EXPECT_FALSE(opened.bytes.has_value());
+        EXPECT_TRUE(mentions(opened.problem, "damaged")) << length << ": " << opened.problem;
+    }
 
     // A check sum made to fit a changed DPAPI blob: the system refuses to open it.
     std::string framed = original.substr(0, original.size() - kCheckSumSize);
