@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "host/platform/elevation.h"
@@ -14,6 +15,7 @@
 #include <shlobj.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vesk::platform {
@@ -79,6 +81,34 @@ TEST(FileAccess, OwnerOnlyReplacementNarrowsAnExistingFile) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 #endif
+}
+
+// Makes `link` a symbolic link to `target`; false where the system does not allow it.
+bool MakeLink(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    return ::CreateSymbolicLinkW(std::filesystem::u8path(link).wstring().c_str(),
+                                 std::filesystem::u8path(target).wstring().c_str(), 0) != 0;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+// The host writes its log, the core's configuration and the core record beside its program; a
+// link planted there must not make it write, or truncate, another file.
+TEST(FileAccess, WritingRefusesALinkInPlaceOfTheFile) {
+    testing::TempFolder folder;
+    const std::string victim = folder.Path("victim.txt");
+    const std::string link = folder.Path("runner_native.log");
+    ASSERT_TRUE(WriteWholeFile(victim, "keep"));
+    if (!MakeLink(victim, link))
+        GTEST_SKIP() << "symbolic links cannot be made here";
+
+    EXPECT_FALSE(AppendToFile(link, "appended"));
+    EXPECT_FALSE(WriteWholeFile(link, "replaced"));
+    EXPECT_FALSE(WriteWholeFile(link, "secret", FileOpening::ReplaceOwnerOnly));
+    EXPECT_EQ(ReadWholeFile(victim), "keep");
+    // Reading follows it: system files such as the machine id are often links.
+    EXPECT_EQ(ReadWholeFile(link), "keep");
 }
 
 }  // namespace
