@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -23,8 +24,12 @@ constexpr std::uint64_t kWakeupId = 0;
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr auto kLoopTick = std::chrono::milliseconds(100);
 // After a refusal the client may still be sending: reading on for a moment lets it finish and
-// read the answer instead of getting a reset.
+// read the answer instead of getting a reset. A client that sends on regardless is cut off.
 constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+// How long a worker that has just answered waits for the client's next request before it
+// hands the connection back to the loop: a busy client's next request is usually on its way.
+constexpr auto kNextRequestWait = std::chrono::milliseconds(2);
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -81,6 +86,7 @@ struct FrontServer::Connection {
     RequestFramer framer;
     std::string output;
     std::size_t written = 0;
+    std::size_t drained = 0;
     bool closeAfterWrite = false;
     std::size_t served = 0;
 };
@@ -220,98 +226,88 @@ void FrontServer::runLoop() {
 }
 
 void FrontServer::adopt(std::unique_ptr<Connection> connection) {
-    const bool fresh = connection->id == 0;
-    if (fresh) {
+    if (connection->id == 0) {
         if (waiting_.size() >= limits_.maxConnections) {
             makeRoom();
         }
         connection->id = nextId_++;
     }
-    connection->since = Clock::now();
-    epoll_event event{};
-    event.data.u64 = connection->id;
-    event.events = connection->output.empty() ? EPOLLIN : EPOLLOUT;
-    if (!connection->output.empty()) {
-        connection->state = Connection::State::Writing;
-    }
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->fd, &event) != 0) {
-        return;  // the connection closes with its object
-    }
     auto& adopted = *connection;
-    waiting_.emplace(adopted.id, std::move(connection));
-    // A pipelined request may be here already.
-    if (!fresh) {
-        receive(adopted);
+    adopted.since = Clock::now();
+    epoll_event event{};
+    event.data.u64 = adopted.id;
+    event.events = EPOLLIN;
+    if (!adopted.output.empty()) {
+        adopted.state = Connection::State::Writing;
+        event.events = EPOLLOUT;
+    } else if (adopted.closeAfterWrite) {
+        finishAnswer(adopted);
+    } else {
+        // A worker handing a connection back has framed what it holds already.
+        adopted.state = Connection::State::Reading;
+        adopted.receiving = !adopted.input.empty();
     }
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, adopted.fd, &event) == 0) {
+        waiting_.emplace(adopted.id, std::move(connection));
+    }
+}
+
+void FrontServer::finishAnswer(Connection& connection) {
+    connection.since = Clock::now();
+    if (connection.closeAfterWrite) {
+        ::shutdown(connection.fd, SHUT_WR);
+        connection.state = Connection::State::Draining;
+        return;
+    }
+    connection.state = Connection::State::Reading;
+    connection.receiving = !connection.input.empty();
 }
 
 void FrontServer::receive(Connection& connection) {
     const std::uint64_t id = connection.id;
     if (connection.state == Connection::State::Writing) {
-        while (connection.written < connection.output.size()) {
-            const ssize_t sent =
-                ::send(connection.fd, connection.output.data() + connection.written,
-                       connection.output.size() - connection.written, MSG_NOSIGNAL);
-            if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-                return;
-            }
-            if (sent < 0) {
-                close(id);
-                return;
-            }
-            connection.written += static_cast<std::size_t>(sent);
+        if (!sendPending(connection)) {
+            close(id);
+            return;
         }
-        connection.output.clear();
-        connection.written = 0;
-        connection.since = Clock::now();
+        if (!connection.output.empty()) {
+            return;
+        }
         epoll_event event{};
         event.data.u64 = id;
         event.events = EPOLLIN;
         ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event);
-        if (connection.closeAfterWrite) {
-            ::shutdown(connection.fd, SHUT_WR);
-            connection.state = Connection::State::Draining;
-            return;
-        }
-        connection.state = Connection::State::Reading;
-        connection.receiving = !connection.input.empty();
+        finishAnswer(connection);
         if (!connection.receiving) {
             return;
         }
     } else {
-        char chunk[kReadChunk];
-        const ssize_t received = ::recv(connection.fd, chunk, sizeof chunk, 0);
-        if (received < 0 && (errno == EAGAIN || errno == EINTR)) {
-            return;
-        }
-        if (received <= 0) {
+        const auto received = receivePending(connection);
+        if (received < 0) {
             close(id);
             return;
         }
         if (connection.state == Connection::State::Draining) {
+            connection.input.clear();
+            connection.drained += static_cast<std::size_t>(received);
+            if (connection.drained > kLingerBytes) {
+                close(id);
+            }
+            return;
+        }
+        if (received == 0) {
             return;
         }
         if (!connection.receiving) {
             connection.receiving = true;
             connection.since = Clock::now();
         }
-        connection.input.append(chunk, static_cast<std::size_t>(received));
     }
 
-    auto& framer = connection.framer;
-    const auto outcome = framer.advance(connection.input);
+    const auto outcome = frame(connection);
     if (outcome == RequestFramer::Outcome::Refused) {
-        refuse(id, framer.refusalStatus(), framer.refusalMessage());
-        return;
-    }
-    if (framer.awaitsContinue()) {
-        framer.dropExpectLine(connection.input);
-        if (outcome == RequestFramer::Outcome::NeedMore) {
-            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-            ::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
-        }
-    }
-    if (outcome == RequestFramer::Outcome::Complete) {
+        refuse(id, connection.framer.refusalStatus(), connection.framer.refusalMessage());
+    } else if (outcome == RequestFramer::Outcome::Complete) {
         dispatch(id);
     }
 }
@@ -326,18 +322,44 @@ void FrontServer::dispatch(std::uint64_t id) {
 }
 
 void FrontServer::answerOnWorker(std::unique_ptr<Connection> connection) {
-    const std::size_t length = connection->framer.length();
-    CollectedRequest request(*connection, length);
-    const bool closeConnection =
-        ++connection->served >= limits_.maxRequestsPerConnection || stopping_;
-    bool connectionClosed = false;
-    const bool handled = process_request(request, closeConnection, connectionClosed, nullptr);
-    connection->input.erase(0, length);
-    connection->framer.reset();
-    connection->receiving = false;
-    connection->closeAfterWrite = !handled || closeConnection || connectionClosed;
-    if (connection->output.empty()) {
-        return;  // nothing to answer: the connection closes with its object
+    auto& answered = *connection;
+    for (;;) {
+        const std::size_t length = answered.framer.length();
+        CollectedRequest request(answered, length);
+        const bool closeConnection =
+            ++answered.served >= limits_.maxRequestsPerConnection || stopping_;
+        bool connectionClosed = false;
+        const bool handled = process_request(request, closeConnection, connectionClosed, nullptr);
+        answered.input.erase(0, length);
+        answered.framer.reset();
+        answered.receiving = false;
+        answered.closeAfterWrite = !handled || closeConnection || connectionClosed;
+        // Nothing to answer, or the client is gone: the connection closes with its object.
+        if (answered.output.empty() || !sendPending(answered)) {
+            return;
+        }
+        if (!answered.output.empty() || answered.closeAfterWrite) {
+            break;
+        }
+        // Sent in full. A client that keeps its connection busy has its next request answered
+        // here without a round through the loop; one that sends none at once goes back to it.
+        if (answered.input.empty()) {
+            pollfd next{answered.fd, POLLIN, 0};
+            ::poll(&next, 1, static_cast<int>(kNextRequestWait.count()));
+        }
+        if (receivePending(answered) < 0) {
+            return;
+        }
+        const auto outcome = frame(answered);
+        if (outcome == RequestFramer::Outcome::Refused) {
+            answered.output =
+                refusal(answered.framer.refusalStatus(), answered.framer.refusalMessage());
+            answered.closeAfterWrite = true;
+            break;
+        }
+        if (outcome != RequestFramer::Outcome::Complete) {
+            break;
+        }
     }
     {
         std::lock_guard lock(incomingMutex_);
@@ -346,13 +368,59 @@ void FrontServer::answerOnWorker(std::unique_ptr<Connection> connection) {
     wake();
 }
 
+bool FrontServer::sendPending(Connection& connection) {
+    while (connection.written < connection.output.size()) {
+        const ssize_t sent = ::send(connection.fd, connection.output.data() + connection.written,
+                                    connection.output.size() - connection.written, MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return true;
+        }
+        if (sent < 0) {
+            return false;
+        }
+        connection.written += static_cast<std::size_t>(sent);
+    }
+    connection.output.clear();
+    connection.written = 0;
+    return true;
+}
+
+ssize_t FrontServer::receivePending(Connection& connection) {
+    char chunk[kReadChunk];
+    const ssize_t received = ::recv(connection.fd, chunk, sizeof chunk, 0);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return 0;
+    }
+    if (received <= 0) {
+        return -1;
+    }
+    connection.input.append(chunk, static_cast<std::size_t>(received));
+    return received;
+}
+
+RequestFramer::Outcome FrontServer::frame(Connection& connection) {
+    auto& framer = connection.framer;
+    const auto outcome = framer.advance(connection.input);
+    if (outcome != RequestFramer::Outcome::Refused && framer.awaitsContinue()) {
+        framer.dropExpectLine(connection.input);
+        if (outcome == RequestFramer::Outcome::NeedMore) {
+            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            ::send(connection.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+        }
+    }
+    return outcome;
+}
+
+std::string FrontServer::refusal(int status, const std::string& message) {
+    const std::string body = Json{{"message", message}}.dump();
+    return "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+}
+
 void FrontServer::refuse(std::uint64_t id, int status, const std::string& message) {
     auto& connection = *waiting_.at(id);
-    const std::string body = Json{{"message", message}}.dump();
-    connection.output =
-        "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+    connection.output = refusal(status, message);
     connection.written = 0;
     connection.closeAfterWrite = true;
     connection.state = Connection::State::Writing;

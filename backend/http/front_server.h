@@ -1,6 +1,7 @@
 #pragma once
 
 #include <httplib.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,7 +59,18 @@ private:
     void receive(Connection& connection);
     // Hands the complete request to a worker; the connection leaves the loop until answered.
     void dispatch(std::uint64_t id);
+    // Answers the request, and the next ones while they come at once; then hands the
+    // connection back to the loop.
     void answerOnWorker(std::unique_ptr<Connection> connection);
+    // After an answer: closing (draining first) or waiting for the next request.
+    void finishAnswer(Connection& connection);
+    // Sends what the socket takes now; false when the connection has failed.
+    static bool sendPending(Connection& connection);
+    // Reads what has come (0 when nothing); -1 when the client has closed or failed.
+    static ssize_t receivePending(Connection& connection);
+    // Runs the framer over what has come; answers "100 Continue" where it is asked for.
+    static RequestFramer::Outcome frame(Connection& connection);
+    static std::string refusal(int status, const std::string& message);
     void refuse(std::uint64_t id, int status, const std::string& message);
     void close(std::uint64_t id);
     void expire();
