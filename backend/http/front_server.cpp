@@ -199,6 +199,7 @@ bool FrontServer::process_and_close_socket(socket_t sock) {
 
 void FrontServer::runLoop() {
     epoll_event events[256];
+    auto lastExpiry = Clock::now();
     while (!stopping_) {
         const int count = ::epoll_wait(epoll_, events, 256, static_cast<int>(kLoopTick.count()));
         for (int i = 0; i < count; ++i) {
@@ -221,7 +222,11 @@ void FrontServer::runLoop() {
                 receive(*it->second);
             }
         }
-        expire();
+        // Time limits are looked at once per tick, not after every event.
+        if (Clock::now() - lastExpiry >= kLoopTick) {
+            lastExpiry = Clock::now();
+            expire();
+        }
     }
 }
 
