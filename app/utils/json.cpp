@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-Json parseJson(std::string_view text) {
+Json parseBoundedJson(std::string_view text) {
     // `depth` counts the containers around the one being opened.
     const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
         const bool opens =

@@ -18,6 +18,6 @@ inline constexpr int kMaxJsonDepth = 64;
 // Parses a whole JSON document from outside the program (a backend answer, a stored copy).
 // Raises Json::parse_error for malformed text and for nesting deeper than kMaxJsonDepth; the
 // depth is checked while reading, before the deep part is built.
-Json parseJson(std::string_view text);
+Json parseBoundedJson(std::string_view text);
 
 }  // namespace vesk

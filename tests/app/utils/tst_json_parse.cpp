@@ -48,7 +48,7 @@ void TestJsonParse::nestingIsBounded() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, refusal);
     try {
-        const Json value = parseJson(text.toStdString());
+        const Json value = parseBoundedJson(text.toStdString());
         QVERIFY(refusal.isEmpty());
         QVERIFY(!value.is_discarded());
     } catch (const Json::parse_error& error) {
