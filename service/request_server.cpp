@@ -8,6 +8,7 @@
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,12 +22,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Connections waiting for their request at one time; more are closed at once.
+// Connections waiting for their request at one time; more are closed at once. Callers who
+// will be refused have a smaller share, so they cannot crowd out the ones who may ask.
 constexpr size_t kPendingLimit = 32;
+constexpr size_t kPendingRefusedLimit = 8;
 
 struct Pending {
     int fd;
     PeerCredentials peer;
+    bool permitted;
     Clock::time_point deadline;
 };
 
@@ -103,9 +107,15 @@ bool RequestServer::Run() {
                 bool closed = false;
                 std::optional<std::vector<uint8_t>> message = ReceiveRequest(connection.fd, closed);
                 if (message) {
-                    auto parsed = ParseHelperRequest(*message);
+                    // A refused caller is answered only now that its request is in: a reply
+                    // sent before would meet a closed connection on the caller's side.
+                    auto parsed = connection.permitted
+                                      ? ParseHelperRequest(*message)
+                                      : std::variant<HelperRequest, std::string>("not permitted");
                     HelperReply reply;
-                    if (auto* request = std::get_if<HelperRequest>(&parsed)) {
+                    if (!connection.permitted) {
+                        reply = {kNotPermitted, "refused: the caller may not ask this service"};
+                    } else if (auto* request = std::get_if<HelperRequest>(&parsed)) {
                         LogLine(request->action + " " + request->host + " from " +
                                 DescribePeer(connection.peer));
                         reply = handler_(*request);
@@ -139,19 +149,23 @@ bool RequestServer::Run() {
         if (fd < 0)
             continue;
         std::optional<PeerCredentials> peer = ReadPeerCredentials(fd);
-        if (!peer || !PeerMayAsk(*peer, allowedGroup_)) {
-            LogLine("refused a caller without the right to ask: " +
-                    (peer ? DescribePeer(*peer) : std::string("credentials unknown")));
-            SendReply(fd, {kNotPermitted, "refused: the caller may not ask this service"});
+        if (!peer) {
+            LogLine("closed a connection without peer credentials");
             ::close(fd);
             continue;
         }
-        if (pending.size() >= kPendingLimit) {
+        bool permitted = PeerMayAsk(*peer, allowedGroup_);
+        if (!permitted)
+            LogLine("refused a caller without the right to ask: " + DescribePeer(*peer));
+        size_t refusedWaiting = std::count_if(
+            pending.begin(), pending.end(), [](const Pending& other) { return !other.permitted; });
+        if (pending.size() >= kPendingLimit ||
+            (!permitted && refusedWaiting >= kPendingRefusedLimit)) {
             LogLine("too many waiting connections; closed one from " + DescribePeer(*peer));
             ::close(fd);
             continue;
         }
-        pending.push_back({fd, *peer, Clock::now() + requestTimeout_});
+        pending.push_back({fd, *peer, permitted, Clock::now() + requestTimeout_});
     }
     for (const Pending& connection : pending)
         ::close(connection.fd);
