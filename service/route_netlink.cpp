@@ -31,8 +31,9 @@ std::optional<std::string> Failure(const RoutingChange& change, const std::strin
     return Describe(change) + ": " + reason;
 }
 
-// The rule as the kernel matches it, both for adding and for removing.
-Rule BuildRule(const RuleChange& change, std::string& error) {
+// The rule as the kernel matches it, both for adding and for removing; null for a
+// destination that is no address.
+Rule BuildRule(const RuleChange& change) {
     Rule rule(rtnl_rule_alloc());
     rtnl_rule_set_family(rule.get(), change.family);
     rtnl_rule_set_prio(rule.get(), change.priority);
@@ -44,12 +45,19 @@ Rule BuildRule(const RuleChange& change, std::string& error) {
     }
     if (!change.destination.empty()) {
         Address destination = ParseAddress(change.destination, change.family);
-        if (!destination || rtnl_rule_set_dst(rule.get(), destination.get()) != 0) {
-            error = "bad destination";
+        if (!destination || rtnl_rule_set_dst(rule.get(), destination.get()) != 0)
             return nullptr;
-        }
     }
     return rule;
+}
+
+// Adds (`add`) or removes the rule; a libnl result.
+int ChangeRule(nl_sock* socket, const RuleChange& change, bool add) {
+    Rule rule = BuildRule(change);
+    if (!rule)
+        return -NLE_INVAL;
+    return add ? rtnl_rule_add(socket, rule.get(), NLM_F_EXCL)
+               : rtnl_rule_delete(socket, rule.get(), 0);
 }
 
 Route BuildDefaultRoute(const RouteChange& change) {
@@ -84,11 +92,7 @@ RouteNetlink::~RouteNetlink() {
 std::optional<std::string> RouteNetlink::Add(const RoutingChange& change) {
     int result = 0;
     if (const auto* ruleChange = std::get_if<RuleChange>(&change)) {
-        std::string error;
-        Rule rule = BuildRule(*ruleChange, error);
-        if (!rule)
-            return Failure(change, error);
-        result = rtnl_rule_add(socket_, rule.get(), NLM_F_EXCL);
+        result = ChangeRule(socket_, *ruleChange, true);
     } else {
         const auto& routeChange = std::get<RouteChange>(change);
         std::optional<int> device = DeviceIndex(routeChange.device);
@@ -110,11 +114,7 @@ std::optional<std::string> RouteNetlink::Add(const RoutingChange& change) {
 std::optional<std::string> RouteNetlink::Remove(const RoutingChange& change) {
     int result = 0;
     if (const auto* ruleChange = std::get_if<RuleChange>(&change)) {
-        std::string error;
-        Rule rule = BuildRule(*ruleChange, error);
-        if (!rule)
-            return Failure(change, error);
-        result = rtnl_rule_delete(socket_, rule.get(), 0);
+        result = ChangeRule(socket_, *ruleChange, false);
     } else {
         Route route = BuildDefaultRoute(std::get<RouteChange>(change));
         rtnl_route_set_scope(route.get(), RT_SCOPE_NOWHERE);

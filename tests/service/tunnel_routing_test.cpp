@@ -21,6 +21,7 @@
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/tunnel_network.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace vesk::testing {
 namespace {
@@ -81,15 +82,6 @@ bool CanConnectTo(const std::string& address) {
     bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
     ::close(fd);
     return connected;
-}
-
-std::vector<uint8_t> Utf16Le(const std::u16string& text) {
-    std::vector<uint8_t> bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    return bytes;
 }
 
 class TunnelRouting : public ::testing::Test {
