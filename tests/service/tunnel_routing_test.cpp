@@ -172,6 +172,15 @@ TEST_F(TunnelRouting, ServiceKilledMidTunnelTakesItsRoutingBackWhenRestarted) {
     EXPECT_EQ(Ask("stop", kServer).exitCode, 7);
 }
 
+TEST_F(TunnelRouting, ServiceStoppedMidTunnelTakesItsRoutingBack) {
+    TunnelCore core;
+    StartService();
+    std::string withCore = RoutingSnapshot();
+    ASSERT_TRUE(Ask("start", kServer).ok);
+    EXPECT_EQ(service_->Stop(), 0);
+    EXPECT_EQ(RoutingSnapshot(), withCore);
+}
+
 TEST_F(TunnelRouting, SecondStartReplacesTheFirst) {
     TunnelCore core;
     StartService();

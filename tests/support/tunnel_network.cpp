@@ -91,10 +91,10 @@ std::string RouteTo(const std::string& address) {
 HelperServiceProcess::HelperServiceProcess(std::vector<std::string> extraArguments)
     : endpoint_(folder_.Path("service.sock")), extraArguments_(std::move(extraArguments)) {
     // Callers of other users must reach the socket, to be refused by the service itself.
-    std::filesystem::permissions(PathFromUtf8(folder_.Path()),
-                                 std::filesystem::perms::others_exec |
-                                     std::filesystem::perms::group_exec,
-                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(
+        PathFromUtf8(folder_.Path()),
+        std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+        std::filesystem::perm_options::add);
     Start();
 }
 
@@ -142,6 +142,11 @@ std::string HelperServiceProcess::Log() const {
 void HelperServiceProcess::Kill() {
     process_->signal(SIGKILL);
     process_->wait(std::chrono::seconds(10));
+}
+
+std::optional<int> HelperServiceProcess::Stop() {
+    process_->signal(SIGTERM);
+    return process_->wait(std::chrono::seconds(20));
 }
 
 void HelperServiceProcess::Restart() {

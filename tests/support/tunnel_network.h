@@ -45,6 +45,8 @@ public:
 
     // Kills it at once (SIGKILL), as a crash would.
     void Kill();
+    // Asks it to stop (SIGTERM), as systemd does, and waits until it has; its exit status.
+    std::optional<int> Stop();
     // Starts it again on the same socket and state folder; waits until it serves.
     void Restart();
 
