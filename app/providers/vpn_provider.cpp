@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "app/providers/xray_config_builder.h"
+#include "app/services/engine_failures.h"
+#include "app/services/platform_channel.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
@@ -26,6 +28,39 @@ const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
 
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
 constexpr qint64 kStartGraceMs = 4000;
+
+// A start refused before the engine was asked.
+class MissingClientIdentifier : public Failure {
+public:
+    MissingClientIdentifier() : Failure(QStringLiteral("No active VPN client UUID found")) {}
+};
+
+struct Explained {
+    VpnFailure failure;
+    QString detail;
+};
+
+// What a failed start or stop tells the user: the cause in words, and the raw text where the
+// words alone would hide something useful.
+Explained explain(const std::exception_ptr& error, VpnFailure otherwise) {
+    const QString text = failureText(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const HelperUnreachable&) {
+        return {VpnFailure::HelperUnreachable, {}};
+    } catch (const EngineNotConfirmed&) {
+        return {VpnFailure::EngineNotConfirmed, {}};
+    } catch (const MissingClientIdentifier&) {
+        return {VpnFailure::NoClientIdentifier, {}};
+    } catch (const HelperRefused&) {
+        return {VpnFailure::HelperRefused, text};
+    } catch (const PlatformException& channelError) {
+        if (channelError.code() == QLatin1String("START_FAILED"))
+            return {VpnFailure::EngineStartFailed, channelError.message()};
+    } catch (...) {
+    }
+    return {otherwise, text};
+}
 
 }  // namespace
 
@@ -68,7 +103,31 @@ QString VpnProvider::formatElapsed(qint64 seconds) {
 
 void VpnProvider::_setState(VpnViewState state) {
     state_ = state;
+    // A failure is told only while its error state lasts.
+    if (state != VpnViewState::error && failure_ != VpnFailure::None) {
+        failure_ = VpnFailure::None;
+        failureDetail_.clear();
+        Q_EMIT failureChanged();
+    }
     Q_EMIT changed();
+}
+
+void VpnProvider::_fail(VpnFailure failure, QString detail) {
+    failure_ = failure;
+    failureDetail_ = std::move(detail);
+    Q_EMIT failureChanged();
+    _setState(VpnViewState::error);
+}
+
+void VpnProvider::failBeforeStart(VpnFailure failure, QString detail) {
+    if (busy() || active())
+        return;
+    _fail(failure, std::move(detail));
+}
+
+void VpnProvider::dismissFailure() {
+    if (state_ == VpnViewState::error && !engineRunning_)
+        _setState(VpnViewState::idle);
 }
 
 QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) {
@@ -83,11 +142,11 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     co_await timings_.waitForFrame();
     selectedServer_ = server;
 
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const std::optional<QString> clientUuid = co_await _resolveActiveVpnUuid();
         if (!clientUuid)
-            throw Failure(QStringLiteral("No active VPN client UUID found"));
+            throw MissingClientIdentifier();
         const QString configuration = buildWindowsXrayConfig(server, user);
 
         _setState(VpnViewState::connecting);
@@ -102,7 +161,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             connectedSince_ = {};
             _stopTimer();
             co_await engine_.safeStopDesktop(server.host);
-            _setState(VpnViewState::error);
+            _fail(VpnFailure::EngineNotConfirmed);
             co_return;
         }
 
@@ -115,16 +174,37 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_await deviceUsage_->beginSession();
         co_return;
     } catch (...) {
-        failure = currentFailureText();
+        failure = std::current_exception();
     }
 
-    debugPrint(QStringLiteral("Exception in start vpn: ") + *failure);
+    debugPrint(QStringLiteral("Exception in start vpn: ") + failureText(failure));
     engineRunning_ = false;
     connectedSince_ = {};
     _stopTimer();
     if (selectedServer_)
         co_await _cleanupAfterFailedStart(selectedServer_->host);
-    _setState(VpnViewState::error);
+    const Explained why = explain(failure, VpnFailure::Unexpected);
+    _fail(why.failure, why.detail);
+}
+
+QCoro::Task<AllowedStart> VpnProvider::startWhenAllowed(std::optional<User> user,
+                                                        VpnServer server) {
+    AllowedStart outcome;
+    std::optional<AccessStatus> access;
+    try {
+        access = co_await checkAccess(env_, server.id);
+    } catch (...) {
+        outcome.checkFailure = currentFailureText();
+    }
+    if (outcome.checkFailure) {
+        failBeforeStart(VpnFailure::AccessCheckFailed, *outcome.checkFailure);
+    } else if (!access->canStart) {
+        failBeforeStart(VpnFailure::AccessRefused, access->message.value_or(QString()));
+        outcome.refusal = access;
+    } else {
+        co_await startVpn(std::move(user), std::move(server));
+    }
+    co_return outcome;
 }
 
 QCoro::Task<> VpnProvider::_cleanupAfterFailedStart(QString serverHost) {
@@ -163,7 +243,8 @@ QCoro::Task<> VpnProvider::stopVpn() {
     }
     stopRequested_ = false;
     if (failure) {
-        _setState(VpnViewState::error);
+        const Explained why = explain(failure, VpnFailure::StopFailed);
+        _fail(why.failure, why.detail);
         std::rethrow_exception(failure);
     }
 }

@@ -18,6 +18,7 @@
 #include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_view_state.h"
 #include "app/services/app_environment.h"
+#include "app/ui/connect/access_status.h"
 
 namespace vesk {
 
@@ -30,6 +31,14 @@ struct VpnProviderTimings {
     std::chrono::milliseconds latencyLimit{2000};
     // Completes once the interface has drawn the current frame.
     std::function<QCoro::Task<>()> waitForFrame;
+};
+
+// What became of a start that the backend was asked about first.
+struct AllowedStart {
+    // The backend refused this device the server.
+    std::optional<AccessStatus> refusal;
+    // The backend could not be asked (the failure's text form).
+    std::optional<QString> checkFailure;
 };
 
 // Owns the connection: the selected server, whether the engine runs, the visible state, the
@@ -49,8 +58,37 @@ class VpnProvider : public QObject {
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
     Q_PROPERTY(QString currentIp READ currentIp NOTIFY changed)
     Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY changed)
+    // Why the state is `error` (None in every other state), and what to show beside the
+    // explanation: the backend's or the engine's own text, empty where the words say it all.
+    Q_PROPERTY(vesk::VpnProvider::FailureReason failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(QString failureDetail READ failureDetail NOTIFY failureChanged)
+    // The tunnel is up as far as anything can tell: connected, or the engine still runs (a
+    // failed stop). What every view shows as "Connected" and offers "Stop" for.
+    Q_PROPERTY(bool active READ active NOTIFY changed)
+    // The last fetch of the server list failed (its text form; empty after a good one): the
+    // list in use is the cached one, or empty.
+    Q_PROPERTY(QString serverListFailure READ serverListFailure NOTIFY serverListChanged)
+    Q_PROPERTY(bool serverListLoading READ serverListLoading NOTIFY serverListChanged)
 
 public:
+    // Why the state machine is in `error`: what the interface explains to the user. Declared
+    // here so that QML reads the values through the provider (VpnProvider.HelperUnreachable).
+    enum class FailureReason {
+        None,
+        HelperUnreachable,   // the privileged helper service is not installed or not running
+        HelperRefused,       // the helper service answered and refused
+        EngineNotConfirmed,  // the tunnel core never reported running
+        EngineStartFailed,   // the host could not start the tunnel core
+        NoClientIdentifier,  // the device holds no tunnel client identifier yet
+        AccessRefused,       // the backend does not let this device use the server
+        AccessCheckFailed,   // the backend could not be asked
+        StopFailed,
+        ServerLoadFailed,
+        Unexpected,
+    };
+    Q_ENUM(FailureReason)
+    using VpnFailure = FailureReason;
+
     VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
                 VpnProviderTimings timings = {}, QObject* parent = nullptr);
     ~VpnProvider() override;
@@ -66,6 +104,19 @@ public:
     QString elapsedText() const { return elapsedText_; }
     QString currentIp() const { return currentIp_; }
     QDateTime connectedSince() const { return connectedSince_; }
+    VpnFailure failure() const { return failure_; }
+    QString failureDetail() const { return failureDetail_; }
+    bool active() const { return state_ == VpnViewState::connected || engineRunning_; }
+    QString serverListFailure() const { return serverListFailure_; }
+    bool serverListLoading() const { return serverListLoads_ > 0; }
+
+    // A start that ended before the state machine began it: the backend refused or could not
+    // be asked. Shown like any failed start; ignored while the connection is changing or up.
+    void failBeforeStart(VpnFailure failure, QString detail);
+    // The user has read the failure: back to idle, unless a tunnel may still be up.
+    Q_INVOKABLE void dismissFailure();
+    // The server list again from the backend; the chosen server too when there is none.
+    Q_INVOKABLE void reloadServers();
 
     // Told about every connection that comes up or goes down; attached by the home page.
     void setDeviceUsage(ConnectionUsageTracker* usage) { deviceUsage_ = usage; }
@@ -73,6 +124,9 @@ public:
     // Connection state machine.
     QCoro::Task<> startVpn(std::optional<User> user, VpnServer server);
     QCoro::Task<> stopVpn();
+    // Asks the backend whether this device may use `server` and starts it when allowed. A
+    // refusal or a failed check is kept as the start's failure (state `error`) and answered.
+    QCoro::Task<AllowedStart> startWhenAllowed(std::optional<User> user, VpnServer server);
     QCoro::Task<> restoreState();
     QCoro::Task<> getVpnRunning();
     void startListeningVpnStatus();
@@ -108,9 +162,14 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void failureChanged();
+    void serverListChanged();
 
 private:
     void _setState(VpnViewState state);
+    // Enters `error` for `failure`.
+    void _fail(VpnFailure failure, QString detail = {});
+    QCoro::Task<> _reloadServers();
     QCoro::Task<> _saveState();
     QCoro::Task<> _clearState();
     void _startTimer();
@@ -141,6 +200,12 @@ private:
     QMetaObject::Connection connectivitySubscription_;
     std::optional<User> watchdogUser_;
     ConnectionUsageTracker* deviceUsage_ = nullptr;
+    VpnFailure failure_ = VpnFailure::None;
+    QString failureDetail_;
+    QString serverListFailure_;
+    int serverListLoads_ = 0;
 };
+
+using VpnFailure = VpnProvider::FailureReason;
 
 }  // namespace vesk

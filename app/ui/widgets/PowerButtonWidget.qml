@@ -13,7 +13,7 @@ Item {
     property var user: null
 
     readonly property string stateName: VpnProvider.stateName
-    readonly property bool active: stateName === "connected" || VpnProvider.engineRunning
+    readonly property bool active: VpnProvider.active
     readonly property bool busy: stateName === "preparing" || stateName === "connecting"
                                  || stateName === "disconnecting"
     readonly property color discColor: active ? MaterialColors.green
@@ -66,6 +66,7 @@ Item {
 
     // Only the control's own square takes taps, however wide the layout makes the item.
     AbstractButton {
+        id: tapTarget
         objectName: "powerTapTarget"
         anchors.centerIn: parent
         width: 240
@@ -74,16 +75,28 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.name: control.stateLabel
         onClicked: controller.tap()
+
+        // Around the disc, where the keyboard's focus shows.
+        background: Item {
+            FocusMark {
+                objectName: "powerFocusMark"
+                anchors.centerIn: parent
+                width: 196
+                height: 196
+                control: tapTarget
+            }
+        }
     }
 
     PowerButtonController {
         id: controller
         vpnProvider: VpnProvider
-        apiProvider: ApiProvider
         user: control.user
 
         onNoServerSelected: AppNavigation.showFloatingMessage(
                                 AppLocalizations.pleaseSelectAServerFirst)
+        onServerListUnavailable: AppNavigation.showFloatingMessage(
+                                     AppLocalizations.serverListCouldNotBeLoaded)
         onTappedWhileBusy: AppNavigation.showFloatingMessage(control.stateLabel)
         onAccessRefused: (message, offerSubscription) => {
             const text = message ?? AppLocalizations.vpnCannotStartRightNow

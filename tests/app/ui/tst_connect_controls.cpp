@@ -229,7 +229,9 @@ void TestConnectControls::refusalsShowTheBackendsMessage() {
 
     QTRY_COMPARE(f.message(), shown);
     QCOMPARE(f.messageAction(), action);
-    QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+    // The refusal stays on the home page as the failed start's reason, until the next start.
+    QCOMPARE(f.vpn->stateName(), QStringLiteral("error"));
+    QCOMPARE(f.vpn->failure(), VpnFailure::AccessRefused);
     QVERIFY(!f.engine.calls.join(' ').contains("startVpnMethod"));
 }
 
@@ -296,7 +298,10 @@ void TestConnectControls::failuresBeforeTheStartAreShown() {
 
     QTRY_VERIFY(!f.message().isEmpty());
     QVERIFY2(f.message().startsWith(shownPrefix), qPrintable(f.message()));
-    QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+    // Kept as the failed start's reason, with the failure's text beside it.
+    QCOMPARE(f.vpn->stateName(), QStringLiteral("error"));
+    QCOMPARE(f.vpn->failure(), VpnFailure::AccessCheckFailed);
+    QVERIFY(f.message().endsWith(f.vpn->failureDetail()));
     QCOMPARE(f.backend.requestsTo(kAccessPath.toStdString()).size(), size_t(deviceUidKnown));
 }
 
