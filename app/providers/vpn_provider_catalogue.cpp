@@ -129,17 +129,17 @@ QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer serv
                 co_await stopVpn();
             selectedServer_ = server;
             co_await saveServer(server);
-            Q_EMIT changed();
+            _publish();
             co_await startWhenAllowed(user, server);
         } else {
             selectedServer_ = server;
             co_await saveServer(server);
             co_await stopVpn();
-            Q_EMIT changed();
+            _publish();
         }
     } else if (vpnRunning) {
         currentIp_ = server.host;
-        Q_EMIT changed();
+        _publish();
     } else {
         co_await stopVpn();
     }

@@ -2,12 +2,16 @@
 
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QObject>
 
 #include "app/model/user.h"
 #include "app/services/app_environment.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -24,8 +28,15 @@ class VpnProvider;
 // sequence does not handle itself ends it and goes to the top-level handler.
 class AppInitializer : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static AppInitializer* create(QQmlEngine*, QJSEngine*) {
+        return qmlSingleton<AppInitializer>();
+    }
+
     AppInitializer(AppEnvironment environment, AuthProvider& auth, VpnProvider& vpn,
                    DeviceUsageProvider& deviceUsage, QObject* parent = nullptr);
 

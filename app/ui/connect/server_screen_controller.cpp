@@ -54,7 +54,8 @@ void ServerScreenController::setVpnProvider(VpnProvider* provider) {
         disconnect(vpn_, nullptr, this, nullptr);
     vpn_ = provider;
     if (vpn_)
-        connect(vpn_, &VpnProvider::changed, this, &ServerScreenController::followConnection);
+        connect(vpn_, &VpnProvider::activeChanged, this,
+                &ServerScreenController::followConnection);
     shownRunning_ = vpnRunning();
     Q_EMIT dependenciesChanged();
     Q_EMIT changed();

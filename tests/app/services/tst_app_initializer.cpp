@@ -1,6 +1,7 @@
 #include <QCoro/QCoroQml>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -290,12 +291,14 @@ void TestAppInitializer::qmlStartsTheSequences() {
     f.rememberSession();
     ZoneErrors zone;
     QCoro::Qml::registerTypes();
-    qmlRegisterSingletonInstance("VeskTest", 1, 0, "AppInitializer", f.initializer.get());
+    publishToQml(f.initializer.get());
+    const auto withdraw = qScopeGuard([&f] { withdrawFromQml(f.initializer.get()); });
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
-        import VeskTest
+        import Vesk
         QtObject {
             property var ready: "pending"
             property var home: "pending"
@@ -326,5 +329,5 @@ void TestAppInitializer::qmlStartsTheSequences() {
     QCOMPARE(zone.texts.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestAppInitializer)
+QTEST_MAIN(TestAppInitializer)
 #include "tst_app_initializer.moc"

@@ -6,8 +6,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
-#include "app/qml_module.h"
+#include "app/theme/theme_controller.h"
 
 namespace {
 
@@ -80,11 +81,12 @@ private Q_SLOTS:
 };
 
 void TestThemeContrast::everyPairIsLegible() {
-    vesk::registerQmlModuleTypes();
+    // AppTheme, which QML reaches, follows this controller.
+    vesk::ThemeController::instance();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData(kPairs, QUrl(QStringLiteral("qrc:/contrast.qml")));
+    component.setData(kPairs, QUrl());
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
 
@@ -102,14 +104,14 @@ void TestThemeContrast::everyPairIsLegible() {
 }
 
 void TestThemeContrast::cardsStandOutFromTheDarkPage() {
-    vesk::registerQmlModuleTypes();
+    vesk::ThemeController::instance();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\nimport Vesk\nQtObject { property color page: "
         "AppTheme.dark.background; property color card: AppTheme.dark.card }",
-        QUrl(QStringLiteral("qrc:/cards.qml")));
+        QUrl());
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     // Not text, but a surface that must show as one: a visible step from the page.

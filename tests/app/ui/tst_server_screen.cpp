@@ -74,8 +74,6 @@ class TestServerScreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
-
     void resultMap_data();
     void resultMap();
     void changedServerGoesToTheProvider();
