@@ -50,7 +50,7 @@ ApplicationWindow {
 
     // Esc leaves the page on top, the way its back control does.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Esc"
         enabled: stack.depth > 1
         onActivated: {
             const page = stack.currentItem

@@ -36,7 +36,7 @@ Item {
 
     // Esc closes the drawer wherever the keyboard's focus is, while no page covers it.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Esc"
         enabled: drawer.opened && AppNavigation.stack !== null && AppNavigation.stack.depth === 1
         onActivated: drawer.close()
     }

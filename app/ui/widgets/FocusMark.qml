@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vesk
 
 // The ring that shows which control the keyboard is on; drawn only while it has focus from the
@@ -6,7 +7,7 @@ import Vesk
 Rectangle {
     id: mark
 
-    required property Item control
+    required property Control control
 
     color: "transparent"
     radius: height / 2
