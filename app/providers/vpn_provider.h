@@ -156,6 +156,8 @@ public:
     void disposeListener();
     void startInternetWatchdog(std::optional<User> user);
     void stopInternetWatchdog();
+    // Whether the watchdog is subscribed to the platform's connectivity reports.
+    bool internetWatchdogListening() const { return bool(connectivitySubscription_); }
 
     // Server catalogue.
     QCoro::Task<QList<VpnServer>> getServers();
