@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Vesk
 
 // The ring that shows which control the keyboard is on; drawn only while it has focus from the
@@ -7,7 +7,7 @@ import Vesk
 Rectangle {
     id: mark
 
-    required property Control control
+    required property T.Control control
 
     color: "transparent"
     radius: height / 2

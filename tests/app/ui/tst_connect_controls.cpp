@@ -241,8 +241,17 @@ void TestConnectControls::subscribeActionOpensTheSubscriptionScreen() {
     f.driveTo("idle");
     f.click("powerTapTarget");
     QTRY_COMPARE(f.messageAction(), QStringLiteral("Subscribe"));
+    // The bar slides in; the action is clicked where it comes to rest.
+    QQuickItem* action = f.item("snackBarAction");
+    QPointF last(-1, -1);
+    QTRY_VERIFY([&] {
+        const QPointF now = action->mapToScene(QPointF(0, 0));
+        const bool still = now == last;
+        last = now;
+        return still && action->isVisible();
+    }());
 
-    f.click("snackBarAction");
+    f.click(action);
 
     QTRY_COMPARE(f.currentPage(), QStringLiteral("subscriptionScreen"));
     QCOMPARE(f.message(), QString());
