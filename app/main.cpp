@@ -35,8 +35,8 @@ struct Application {
     std::unique_ptr<AppWindow> window;
 };
 
-// A restore once the interface is up, with the engine's newest answer; its failure is only
-// logged, the interface stays as it is.
+// The restore once the interface is up (server list, saved connection facts); its failure is
+// only logged, the interface stays as it is.
 QCoro::Task<> restoreBehindTheInterface(VpnProvider* vpn) {
     try {
         co_await vpn->restoreState();
@@ -62,13 +62,11 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&app->state->preferences());
     theme.loadTheme();
-    // A connection that cannot be restored must not keep the window from appearing: the
-    // failure is logged and the interface starts from the idle state.
-    try {
-        co_await app->state->vpnProvider().restoreState();
-    } catch (...) {
-        reportZoneError(currentFailureText());
-    }
+    // Only the engine is asked before the window appears (a local question), so that a
+    // tunnel left running shows as connected from the first frame. The full restore fetches
+    // the server list and must not keep the window waiting on the network: it runs once the
+    // window is up, with the loading visible.
+    co_await app->state->vpnProvider().getVpnRunning();
 
     app->window = std::make_unique<AppWindow>();
     QQuickWindow* window = app->window->load();

@@ -6,7 +6,11 @@
 // bench_bare_window, the client a child of this program (window_bench_child.h). Run it on a display
 // server, e.g. `xvfb-run -a bench/bench_window`.
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -63,6 +68,34 @@ struct Surroundings {
     }
 };
 
+// A backend that takes every connection and never answers: the kernel completes the
+// handshakes into the listening queue and nobody reads a request.
+struct SilentBackend {
+    int socket = -1;
+    int port = 0;
+
+    SilentBackend() {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket, 128) != 0 ||
+            ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no silent backend");
+        port = ntohs(address.sin_port);
+    }
+    ~SilentBackend() { ::close(socket); }
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    static SilentBackend& get() {
+        static SilentBackend backend;
+        return backend;
+    }
+};
+
 // One measured child: the bare window, or the client with a home of its own and the stand-in
 // core in it.
 struct Child {
@@ -85,7 +118,8 @@ struct Child {
                                  "--child",
                                  measure,
                                  home.Path(),
-                                 surroundings.backend.baseUrl(),
+                                 variant == "app-silent-backend" ? SilentBackend::get().baseUrl()
+                                                                 : surroundings.backend.baseUrl(),
                                  core,
                                  surroundings.endpoint,
                                  surroundings.cache.Path()};
@@ -133,6 +167,12 @@ BENCHMARK_CAPTURE(BM_StartToFirstFrame, bare_window, "bare")
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, home_page, "app")
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+// The window must not wait for the network: a backend that never answers changes nothing
+// before the first frame.
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, home_page_backend_never_answers, "app-silent-backend")
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -231,4 +231,25 @@ QtObject {
     readonly property string xrayEmail: qsTr("Xray Email")
     readonly property string xrayStatsServer: qsTr("Xray Stats Server")
     readonly property string youNeedToLogInFirst: qsTr("You need to log in first to view or upgrade your subscription.")
+
+    // The connection state in words (home page) and why a connect or disconnect failed.
+    readonly property string connectionError: qsTr("Connection error")
+    readonly property string loadingServer: qsTr("Loading server")
+    readonly property string preparing: qsTr("Preparing")
+    readonly property string reconnectRequired: qsTr("Reconnect required")
+    readonly property string helperServiceNotRunning: qsTr("The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see \"Helper service\" in the README) and try again.")
+    readonly property string helperServiceRefused: qsTr("The VPN helper service refused to set up the tunnel.")
+    readonly property string engineDidNotReportRunning: qsTr("The tunnel engine did not report running in time.")
+    readonly property string engineCouldNotStart: qsTr("The tunnel engine could not be started.")
+    readonly property string deviceNotRegistered: qsTr("This device has no VPN identity yet. Check the connection to the server and try again.")
+    readonly property string accessCheckFailed: qsTr("The server could not be asked whether this device may connect.")
+    readonly property string vpnCouldNotBeStopped: qsTr("The VPN could not be stopped.")
+    readonly property string chosenServerCouldNotBeLoaded: qsTr("The chosen server could not be loaded.")
+    readonly property string connectionFailed: qsTr("The connection failed.")
+    readonly property string serverListCouldNotBeLoaded: qsTr("The server list could not be loaded. Check your internet connection and try again.")
+    readonly property string loadingServers: qsTr("Loading servers")
+    readonly property string retry: qsTr("Retry")
+    readonly property string dismiss: qsTr("Dismiss")
+    // A server badge: the server is under maintenance and cannot be used now.
+    readonly property string unavailable: qsTr("Unavailable")
 }

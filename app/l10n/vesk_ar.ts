@@ -869,5 +869,77 @@
         <source>Split tunneling</source>
         <translation>النفق المنقسم</translation>
     </message>
+    <message>
+        <source>Connection error</source>
+        <translation>خطأ في الاتصال</translation>
+    </message>
+    <message>
+        <source>Loading server</source>
+        <translation>جارٍ تحميل الخادم</translation>
+    </message>
+    <message>
+        <source>Preparing</source>
+        <translation>جارٍ التحضير</translation>
+    </message>
+    <message>
+        <source>Reconnect required</source>
+        <translation>يلزم إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see &quot;Helper service&quot; in the README) and try again.</source>
+        <translation>خدمة المساعدة الخاصة بـ VPN لا تعمل، لذا لا يمكن إنشاء النفق. شغّل خدمة المساعدة (راجع قسم «Helper service» في README) ثم حاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>The VPN helper service refused to set up the tunnel.</source>
+        <translation>رفضت خدمة المساعدة الخاصة بـ VPN إنشاء النفق.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine did not report running in time.</source>
+        <translation>لم يُبلغ محرك النفق عن تشغيله في الوقت المحدد.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine could not be started.</source>
+        <translation>تعذّر تشغيل محرك النفق.</translation>
+    </message>
+    <message>
+        <source>This device has no VPN identity yet. Check the connection to the server and try again.</source>
+        <translation>لا يملك هذا الجهاز هوية VPN بعد. تحقّق من الاتصال بالخادم ثم حاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>The server could not be asked whether this device may connect.</source>
+        <translation>تعذّر سؤال الخادم عمّا إذا كان يمكن لهذا الجهاز الاتصال.</translation>
+    </message>
+    <message>
+        <source>The VPN could not be stopped.</source>
+        <translation>تعذّر إيقاف VPN.</translation>
+    </message>
+    <message>
+        <source>The chosen server could not be loaded.</source>
+        <translation>تعذّر تحميل الخادم المختار.</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>فشل الاتصال.</translation>
+    </message>
+    <message>
+        <source>The server list could not be loaded. Check your internet connection and try again.</source>
+        <translation>تعذّر تحميل قائمة الخوادم. تحقّق من اتصالك بالإنترنت ثم حاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Loading servers</source>
+        <translation>جارٍ تحميل الخوادم</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>إعادة المحاولة</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>غير متاح</translation>
+    </message>
 </context>
 </TS>

@@ -869,5 +869,77 @@
         <source>Split tunneling</source>
         <translation>Split tunneling</translation>
     </message>
+    <message>
+        <source>Connection error</source>
+        <translation>Connection error</translation>
+    </message>
+    <message>
+        <source>Loading server</source>
+        <translation>Loading server</translation>
+    </message>
+    <message>
+        <source>Preparing</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>Reconnect required</source>
+        <translation>Reconnect required</translation>
+    </message>
+    <message>
+        <source>The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see &quot;Helper service&quot; in the README) and try again.</source>
+        <translation>The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see &quot;Helper service&quot; in the README) and try again.</translation>
+    </message>
+    <message>
+        <source>The VPN helper service refused to set up the tunnel.</source>
+        <translation>The VPN helper service refused to set up the tunnel.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine did not report running in time.</source>
+        <translation>The tunnel engine did not report running in time.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine could not be started.</source>
+        <translation>The tunnel engine could not be started.</translation>
+    </message>
+    <message>
+        <source>This device has no VPN identity yet. Check the connection to the server and try again.</source>
+        <translation>This device has no VPN identity yet. Check the connection to the server and try again.</translation>
+    </message>
+    <message>
+        <source>The server could not be asked whether this device may connect.</source>
+        <translation>The server could not be asked whether this device may connect.</translation>
+    </message>
+    <message>
+        <source>The VPN could not be stopped.</source>
+        <translation>The VPN could not be stopped.</translation>
+    </message>
+    <message>
+        <source>The chosen server could not be loaded.</source>
+        <translation>The chosen server could not be loaded.</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>The connection failed.</translation>
+    </message>
+    <message>
+        <source>The server list could not be loaded. Check your internet connection and try again.</source>
+        <translation>The server list could not be loaded. Check your internet connection and try again.</translation>
+    </message>
+    <message>
+        <source>Loading servers</source>
+        <translation>Loading servers</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Unavailable</translation>
+    </message>
 </context>
 </TS>

@@ -869,5 +869,77 @@
         <source>Split tunneling</source>
         <translation>تونل تقسیم‌شده</translation>
     </message>
+    <message>
+        <source>Connection error</source>
+        <translation>خطای اتصال</translation>
+    </message>
+    <message>
+        <source>Loading server</source>
+        <translation>در حال بارگیری سرور</translation>
+    </message>
+    <message>
+        <source>Preparing</source>
+        <translation>در حال آماده‌سازی</translation>
+    </message>
+    <message>
+        <source>Reconnect required</source>
+        <translation>اتصال دوباره لازم است</translation>
+    </message>
+    <message>
+        <source>The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see &quot;Helper service&quot; in the README) and try again.</source>
+        <translation>سرویس کمکی VPN در حال اجرا نیست، بنابراین تونل ساخته نمی‌شود. سرویس کمکی را اجرا کنید (بخش «Helper service» در README را ببینید) و دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The VPN helper service refused to set up the tunnel.</source>
+        <translation>سرویس کمکی VPN از ساختن تونل خودداری کرد.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine did not report running in time.</source>
+        <translation>موتور تونل به‌موقع اعلام نکرد که در حال اجراست.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine could not be started.</source>
+        <translation>موتور تونل اجرا نشد.</translation>
+    </message>
+    <message>
+        <source>This device has no VPN identity yet. Check the connection to the server and try again.</source>
+        <translation>این دستگاه هنوز شناسه VPN ندارد. اتصال به سرور را بررسی کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The server could not be asked whether this device may connect.</source>
+        <translation>نتوانستیم از سرور بپرسیم که آیا این دستگاه می‌تواند متصل شود.</translation>
+    </message>
+    <message>
+        <source>The VPN could not be stopped.</source>
+        <translation>VPN متوقف نشد.</translation>
+    </message>
+    <message>
+        <source>The chosen server could not be loaded.</source>
+        <translation>سرور انتخاب‌شده بارگیری نشد.</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>اتصال برقرار نشد.</translation>
+    </message>
+    <message>
+        <source>The server list could not be loaded. Check your internet connection and try again.</source>
+        <translation>فهرست سرورها بارگیری نشد. اتصال اینترنت خود را بررسی کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>Loading servers</source>
+        <translation>در حال بارگیری سرورها</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>تلاش دوباره</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>بستن</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>در دسترس نیست</translation>
+    </message>
 </context>
 </TS>

@@ -869,5 +869,77 @@
         <source>Split tunneling</source>
         <translation>Раздельное туннелирование</translation>
     </message>
+    <message>
+        <source>Connection error</source>
+        <translation>Ошибка подключения</translation>
+    </message>
+    <message>
+        <source>Loading server</source>
+        <translation>Загрузка сервера</translation>
+    </message>
+    <message>
+        <source>Preparing</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>Reconnect required</source>
+        <translation>Требуется переподключение</translation>
+    </message>
+    <message>
+        <source>The VPN helper service is not running, so no tunnel can be set up. Start the helper service (see &quot;Helper service&quot; in the README) and try again.</source>
+        <translation>Служба-помощник VPN не запущена, поэтому туннель не может быть создан. Запустите службу-помощник (см. раздел «Helper service» в README) и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The VPN helper service refused to set up the tunnel.</source>
+        <translation>Служба-помощник VPN отказалась создать туннель.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine did not report running in time.</source>
+        <translation>Движок туннеля не сообщил о запуске вовремя.</translation>
+    </message>
+    <message>
+        <source>The tunnel engine could not be started.</source>
+        <translation>Не удалось запустить движок туннеля.</translation>
+    </message>
+    <message>
+        <source>This device has no VPN identity yet. Check the connection to the server and try again.</source>
+        <translation>У этого устройства ещё нет VPN-идентификатора. Проверьте подключение к серверу и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>The server could not be asked whether this device may connect.</source>
+        <translation>Не удалось узнать у сервера, может ли это устройство подключиться.</translation>
+    </message>
+    <message>
+        <source>The VPN could not be stopped.</source>
+        <translation>Не удалось остановить VPN.</translation>
+    </message>
+    <message>
+        <source>The chosen server could not be loaded.</source>
+        <translation>Не удалось загрузить выбранный сервер.</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>Не удалось подключиться.</translation>
+    </message>
+    <message>
+        <source>The server list could not be loaded. Check your internet connection and try again.</source>
+        <translation>Не удалось загрузить список серверов. Проверьте подключение к интернету и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>Loading servers</source>
+        <translation>Загрузка серверов</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>Недоступен</translation>
+    </message>
 </context>
 </TS>

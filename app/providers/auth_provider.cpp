@@ -114,8 +114,9 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
         const QString deviceUid = co_await DeviceIdentityService(env_).getOrCreateDeviceUid();
         const Json answer = co_await backendSignIn(deviceUid);
         const JsonFields fields(answer, "token response");
-        const qint64 lifetimeMinutes = fields.optionalInteger("expiresInMinutes")
-                                           .value_or(SessionTokens::defaultLifetimeMinutes);
+        const QDateTime expiresAt =
+            expiryAfterMinutes(fields.optionalInteger("expiresInMinutes")
+                                   .value_or(SessionTokens::defaultLifetimeMinutes));
 
         choiceWrites();
 
@@ -123,8 +124,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
         // sign-in with the tokens already stored.
         const QString accessToken = fields.requiredString("accessToken");
         const QString refreshToken = fields.requiredString("refreshToken");
-        co_await authService_.setTokens(
-            accessToken, QDateTime::currentDateTime().addSecs(lifetimeMinutes * 60), refreshToken);
+        co_await authService_.setTokens(accessToken, expiresAt, refreshToken);
 
         User account = User::fromJson(fields.requiredObject("user"));
         user_ = account;

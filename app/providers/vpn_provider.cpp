@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "app/providers/xray_config_builder.h"
+#include "app/services/engine_failures.h"
+#include "app/services/platform_channel.h"
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
@@ -34,6 +36,39 @@ const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
 
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
 constexpr qint64 kStartGraceMs = 4000;
+
+// A start refused before the engine was asked.
+class MissingClientIdentifier : public Failure {
+public:
+    MissingClientIdentifier() : Failure(QStringLiteral("No active VPN client UUID found")) {}
+};
+
+struct Explained {
+    VpnFailure failure;
+    QString detail;
+};
+
+// What a failed start or stop tells the user: the cause in words, and the raw text where the
+// words alone would hide something useful.
+Explained explain(const std::exception_ptr& error, VpnFailure otherwise) {
+    const QString text = failureText(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const HelperUnreachable&) {
+        return {VpnFailure::HelperUnreachable, {}};
+    } catch (const EngineNotConfirmed&) {
+        return {VpnFailure::EngineNotConfirmed, {}};
+    } catch (const MissingClientIdentifier&) {
+        return {VpnFailure::NoClientIdentifier, {}};
+    } catch (const HelperRefused&) {
+        return {VpnFailure::HelperRefused, text};
+    } catch (const PlatformException& channelError) {
+        if (channelError.code() == QLatin1String("START_FAILED"))
+            return {VpnFailure::EngineStartFailed, channelError.message()};
+    } catch (...) {
+    }
+    return {otherwise, text};
+}
 
 }  // namespace
 
@@ -76,6 +111,12 @@ QString VpnProvider::formatElapsed(qint64 seconds) {
 
 void VpnProvider::_setState(VpnViewState state) {
     state_ = state;
+    // A failure is told only while its error state lasts.
+    if (state != VpnViewState::error && failure_ != VpnFailure::None) {
+        failure_ = VpnFailure::None;
+        failureDetail_.clear();
+        Q_EMIT failureChanged();
+    }
     _publish();
 }
 
@@ -84,6 +125,8 @@ void VpnProvider::_publish() {
         Q_EMIT stateChanged();
     if (catchUp(published_.engineRunning, engineRunning_))
         Q_EMIT engineRunningChanged();
+    if (catchUp(published_.active, active()))
+        Q_EMIT activeChanged();
     std::optional<Json> server;
     if (selectedServer_)
         server = selectedServer_->toJson();
@@ -104,6 +147,24 @@ void VpnProvider::_publishTime() {
         Q_EMIT currentIpChanged();
 }
 
+void VpnProvider::_fail(VpnFailure failure, QString detail) {
+    failure_ = failure;
+    failureDetail_ = std::move(detail);
+    Q_EMIT failureChanged();
+    _setState(VpnViewState::error);
+}
+
+void VpnProvider::failBeforeStart(VpnFailure failure, QString detail) {
+    if (busy() || active())
+        return;
+    _fail(failure, std::move(detail));
+}
+
+void VpnProvider::dismissFailure() {
+    if (state_ == VpnViewState::error && !engineRunning_)
+        _setState(VpnViewState::idle);
+}
+
 QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) {
     if (engineRunning_ || busy())
         co_return;
@@ -116,11 +177,11 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     co_await timings_.waitForFrame();
     selectedServer_ = server;
 
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const std::optional<QString> clientUuid = co_await _resolveActiveVpnUuid();
         if (!clientUuid)
-            throw Failure(QStringLiteral("No active VPN client UUID found"));
+            throw MissingClientIdentifier();
         const QString configuration = buildWindowsXrayConfig(server, user);
 
         _setState(VpnViewState::connecting);
@@ -135,7 +196,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             connectedSince_ = {};
             _stopTimer();
             co_await engine_.safeStopDesktop(server.host);
-            _setState(VpnViewState::error);
+            _fail(VpnFailure::EngineNotConfirmed);
             co_return;
         }
 
@@ -148,16 +209,37 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_await deviceUsage_->beginSession();
         co_return;
     } catch (...) {
-        failure = currentFailureText();
+        failure = std::current_exception();
     }
 
-    debugPrint(QStringLiteral("Exception in start vpn: ") + *failure);
+    debugPrint(QStringLiteral("Exception in start vpn: ") + failureText(failure));
     engineRunning_ = false;
     connectedSince_ = {};
     _stopTimer();
     if (selectedServer_)
         co_await _cleanupAfterFailedStart(selectedServer_->host);
-    _setState(VpnViewState::error);
+    const Explained why = explain(failure, VpnFailure::Unexpected);
+    _fail(why.failure, why.detail);
+}
+
+QCoro::Task<AllowedStart> VpnProvider::startWhenAllowed(std::optional<User> user,
+                                                        VpnServer server) {
+    AllowedStart outcome;
+    std::optional<AccessStatus> access;
+    try {
+        access = co_await checkAccess(env_, server.id);
+    } catch (...) {
+        outcome.checkFailure = currentFailureText();
+    }
+    if (outcome.checkFailure) {
+        failBeforeStart(VpnFailure::AccessCheckFailed, *outcome.checkFailure);
+    } else if (!access->canStart) {
+        failBeforeStart(VpnFailure::AccessRefused, access->message.value_or(QString()));
+        outcome.refusal = access;
+    } else {
+        co_await startVpn(std::move(user), std::move(server));
+    }
+    co_return outcome;
 }
 
 QCoro::Task<> VpnProvider::_cleanupAfterFailedStart(QString serverHost) {
@@ -196,7 +278,8 @@ QCoro::Task<> VpnProvider::stopVpn() {
     }
     stopRequested_ = false;
     if (failure) {
-        _setState(VpnViewState::error);
+        const Explained why = explain(failure, VpnFailure::StopFailed);
+        _fail(why.failure, why.detail);
         std::rethrow_exception(failure);
     }
 }

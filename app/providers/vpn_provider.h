@@ -18,6 +18,7 @@
 #include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_view_state.h"
 #include "app/services/app_environment.h"
+#include "app/ui/connect/access_status.h"
 #include "app/utils/json.h"
 #include "app/utils/qml_singleton.h"
 
@@ -34,6 +35,14 @@ struct VpnProviderTimings {
     std::chrono::milliseconds latencyLimit{2000};
     // Completes once the interface has drawn the current frame.
     std::function<QCoro::Task<>()> waitForFrame;
+};
+
+// What became of a start that the backend was asked about first.
+struct AllowedStart {
+    // The backend refused this device the server.
+    std::optional<AccessStatus> refusal;
+    // The backend could not be asked (the failure's text form).
+    std::optional<QString> checkFailure;
 };
 
 // Owns the connection: the selected server, whether the engine runs, the visible state, the
@@ -64,8 +73,37 @@ class VpnProvider : public QObject {
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedTextChanged)
     Q_PROPERTY(QString currentIp READ currentIp NOTIFY currentIpChanged)
     Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY connectedSinceChanged)
+    // The tunnel is up as far as anything can tell: connected, or the engine still runs (a
+    // failed stop). What every view shows as "Connected" and offers "Stop" for.
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+    // Why the state is `error` (None in every other state), and what to show beside the
+    // explanation: the backend's or the engine's own text, empty where the words say it all.
+    Q_PROPERTY(vesk::VpnProvider::FailureReason failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(QString failureDetail READ failureDetail NOTIFY failureChanged)
+    // The last fetch of the server list failed (its text form; empty after a good one): the
+    // list in use is the cached one, or empty.
+    Q_PROPERTY(QString serverListFailure READ serverListFailure NOTIFY serverListChanged)
+    Q_PROPERTY(bool serverListLoading READ serverListLoading NOTIFY serverListChanged)
 
 public:
+    // Why the state machine is in `error`: what the interface explains to the user. Declared
+    // here so that QML reads the values through the provider (VpnProvider.HelperUnreachable).
+    enum class FailureReason {
+        None,
+        HelperUnreachable,   // the privileged helper service is not installed or not running
+        HelperRefused,       // the helper service answered and refused
+        EngineNotConfirmed,  // the tunnel core never reported running
+        EngineStartFailed,   // the host could not start the tunnel core
+        NoClientIdentifier,  // the device holds no tunnel client identifier yet
+        AccessRefused,       // the backend does not let this device use the server
+        AccessCheckFailed,   // the backend could not be asked
+        StopFailed,
+        ServerLoadFailed,
+        Unexpected,
+    };
+    Q_ENUM(FailureReason)
+    using VpnFailure = FailureReason;
+
     // QML's access to the instance the composition made; QML never owns it.
     static VpnProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<VpnProvider>(); }
 
@@ -88,6 +126,19 @@ public:
     QString elapsedText() const { return elapsedText_; }
     QString currentIp() const { return currentIp_; }
     QDateTime connectedSince() const { return connectedSince_; }
+    bool active() const { return state_ == VpnViewState::connected || engineRunning_; }
+    VpnFailure failure() const { return failure_; }
+    QString failureDetail() const { return failureDetail_; }
+    QString serverListFailure() const { return serverListFailure_; }
+    bool serverListLoading() const { return serverListLoads_ > 0; }
+
+    // A start that ended before the state machine began it: the backend refused or could not
+    // be asked. Shown like any failed start; ignored while the connection is changing or up.
+    void failBeforeStart(VpnFailure failure, QString detail);
+    // The user has read the failure: back to idle, unless a tunnel may still be up.
+    Q_INVOKABLE void dismissFailure();
+    // The server list again from the backend; the chosen server too when there is none.
+    Q_INVOKABLE void reloadServers();
 
     // Told about every connection that comes up or goes down; attached by the home page.
     void setDeviceUsage(ConnectionUsageTracker* usage) { deviceUsage_ = usage; }
@@ -95,12 +146,17 @@ public:
     // Connection state machine.
     QCoro::Task<> startVpn(std::optional<User> user, VpnServer server);
     QCoro::Task<> stopVpn();
+    // Asks the backend whether this device may use `server` and starts it when allowed. A
+    // refusal or a failed check is kept as the start's failure (state `error`) and answered.
+    QCoro::Task<AllowedStart> startWhenAllowed(std::optional<User> user, VpnServer server);
     QCoro::Task<> restoreState();
     QCoro::Task<> getVpnRunning();
     void startListeningVpnStatus();
     void disposeListener();
     void startInternetWatchdog(std::optional<User> user);
     void stopInternetWatchdog();
+    // Whether the watchdog is subscribed to the platform's connectivity reports.
+    bool internetWatchdogListening() const { return bool(connectivitySubscription_); }
 
     // Server catalogue.
     QCoro::Task<QList<VpnServer>> getServers();
@@ -136,12 +192,18 @@ Q_SIGNALS:
     void elapsedTextChanged();
     void currentIpChanged();
     void connectedSinceChanged();
+    void activeChanged();
+    void failureChanged();
+    void serverListChanged();
 
 private:
     void _setState(VpnViewState state);
     // Tells QML about every value that differs from what it last heard.
     void _publish();
     void _publishTime();
+    // Enters `error` for `failure`.
+    void _fail(VpnFailure failure, QString detail = {});
+    QCoro::Task<> _reloadServers();
     QCoro::Task<> _saveState();
     QCoro::Task<> _clearState();
     void _startTimer();
@@ -172,6 +234,10 @@ private:
     QMetaObject::Connection connectivitySubscription_;
     std::optional<User> watchdogUser_;
     ConnectionUsageTracker* deviceUsage_ = nullptr;
+    VpnFailure failure_ = VpnFailure::None;
+    QString failureDetail_;
+    QString serverListFailure_;
+    int serverListLoads_ = 0;
 
     // The values as QML last heard them.
     struct Published {
@@ -183,7 +249,10 @@ private:
         QString elapsedText = QStringLiteral("00:00");
         QString currentIp = QStringLiteral("-");
         QDateTime connectedSince;
+        bool active = false;
     } published_;
 };
+
+using VpnFailure = VpnProvider::FailureReason;
 
 }  // namespace vesk

@@ -10,6 +10,7 @@
 #include "app/providers/vpn_provider.h"
 #include "app/services/api_service.h"
 #include "app/services/preferences_store.h"
+#include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 
 namespace vesk {
@@ -29,6 +30,10 @@ bool isConnecting(const QAbstractSocket& socket) {
 }  // namespace
 
 QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
+    ++serverListLoads_;
+    Q_EMIT serverListChanged();
+    std::optional<QList<VpnServer>> fetched;
+    QString failure;
     try {
         const Json answer = co_await ApiService(env_).fetchServers();
         QList<VpnServer> servers;
@@ -36,11 +41,31 @@ QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
         for (const Json& object : answer)
             servers.append(VpnServer::fromJson(object));
         co_await cacheServers(servers);
-        co_return servers;
+        fetched = std::move(servers);
     } catch (...) {
-        // Unreachable backend or an answer we cannot use: the last good list serves instead.
+        // Unreachable backend or an answer we cannot use: the last good list serves instead,
+        // and the views say that the list could not be loaded.
+        failure = currentFailureText();
     }
+    --serverListLoads_;
+    serverListFailure_ = failure;
+    Q_EMIT serverListChanged();
+    if (fetched)
+        co_return *fetched;
     co_return co_await loadCachedServers();
+}
+
+void VpnProvider::reloadServers() {
+    detach(_reloadServers());
+}
+
+QCoro::Task<> VpnProvider::_reloadServers() {
+    if (busy())
+        co_return;
+    if (selectedServer_)
+        co_await getServers();
+    else
+        co_await loadServer();
 }
 
 QCoro::Task<QList<VpnServer>> VpnProvider::loadCachedServers() {
@@ -67,6 +92,7 @@ QCoro::Task<> VpnProvider::cacheServers(QList<VpnServer> servers) {
 QCoro::Task<> VpnProvider::loadServer() {
     _setState(VpnViewState::loadingServer);
     bool failed = false;
+    QString failure;
     try {
         std::optional<VpnServer> server = co_await ApiService(env_).getServer();
         if (!server) {
@@ -79,9 +105,10 @@ QCoro::Task<> VpnProvider::loadServer() {
             co_await saveServer(*server);
     } catch (...) {
         failed = true;
+        failure = currentFailureText();
     }
     if (failed) {
-        _setState(VpnViewState::error);
+        _fail(VpnFailure::ServerLoadFailed, failure);
     } else {
         // The engine check that runs beside this at start-up may have found a tunnel meanwhile.
         _setState(state_ == VpnViewState::connected ? VpnViewState::connected : VpnViewState::idle);
@@ -95,14 +122,21 @@ QCoro::Task<> VpnProvider::saveServer(VpnServer server) {
 QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer server,
                                         bool vpnRunning) {
     if (!selectedServer_ || selectedServer_->id != server.id) {
-        selectedServer_ = server;
-        co_await saveServer(server);
         if (vpnRunning) {
-            co_await startVpn(user, server);
+            // The tunnel moves: the helper hears "stop" for the host it started before the
+            // selection changes, then the new server is asked for and started.
+            if (active())
+                co_await stopVpn();
+            selectedServer_ = server;
+            co_await saveServer(server);
+            _publish();
+            co_await startWhenAllowed(user, server);
         } else {
+            selectedServer_ = server;
+            co_await saveServer(server);
             co_await stopVpn();
+            _publish();
         }
-        _publish();
     } else if (vpnRunning) {
         currentIp_ = server.host;
         _publish();

@@ -1,5 +1,6 @@
 #include "app/services/session_tokens.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -24,14 +25,21 @@ qint64 lifetimeMinutes(const Json& answer) {
         return SessionTokens::defaultLifetimeMinutes;
     if (!member->is_number_integer())
         throw Failure(QStringLiteral("The token answer's \"expiresInMinutes\" is not an integer"));
-    // Bounded so that the expiry stays a date that can be written and read back.
-    constexpr qint64 limit = std::numeric_limits<qint32>::max();
-    const bool inRange = member->is_number_unsigned()
-                             ? member->get<quint64>() <= quint64(limit)
-                             : member->get<qint64>() >= -limit && member->get<qint64>() <= limit;
-    if (!inRange)
-        throw Failure(QStringLiteral("The token answer's \"expiresInMinutes\" is out of range"));
+    // Beyond what a signed count holds is as good as the largest one: the expiry saturates.
+    if (member->is_number_unsigned() &&
+        member->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
     return member->get<qint64>();
+}
+
+constexpr qint64 kMsPerMinute = 60 * 1000;
+
+// The stored form is written through a clock that counts nanoseconds and ends in April 2262; a
+// day before that keeps every local time zone inside it.
+qint64 latestExpiryMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::time_point::max().time_since_epoch()).count() -
+           duration_cast<milliseconds>(hours(24)).count();
 }
 
 }  // namespace
@@ -42,14 +50,27 @@ SessionTokens SessionTokens::fromAnswer(const Json& answer) {
     SessionTokens tokens;
     tokens.accessToken = requiredToken(answer, "accessToken");
     tokens.refreshToken = requiredToken(answer, "refreshToken");
-    tokens.expiresAt = QDateTime::currentDateTime().addSecs(lifetimeMinutes(answer) * 60);
+    tokens.expiresAt = expiryAfterMinutes(lifetimeMinutes(answer));
     return tokens;
 }
 
+QDateTime expiryAfterMinutes(qint64 minutes) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 latest = latestExpiryMs();
+    const qint64 reach = (latest - now) / kMsPerMinute;
+    if (minutes >= reach)
+        return QDateTime::fromMSecsSinceEpoch(latest);
+    if (minutes <= -reach)
+        return QDateTime::fromMSecsSinceEpoch(-latest);
+    return QDateTime::fromMSecsSinceEpoch(now + minutes * kMsPerMinute);
+}
+
 QString formatExpiry(const QDateTime& expiresAt) {
-    // QDateTime keeps milliseconds only, so no microsecond digits are written.
-    return toLocalIsoString(std::chrono::system_clock::time_point(
-        std::chrono::milliseconds(expiresAt.toMSecsSinceEpoch())));
+    // Clamped to what the clock below can hold; QDateTime keeps milliseconds only, so no
+    // microsecond digits are written.
+    const qint64 latest = latestExpiryMs();
+    const qint64 ms = std::clamp(expiresAt.toMSecsSinceEpoch(), -latest, latest);
+    return toLocalIsoString(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
 }
 
 QDateTime parseExpiry(const QString& text) {

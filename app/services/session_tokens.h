@@ -17,9 +17,14 @@ struct SessionTokens {
 
     // Reads "accessToken" and "refreshToken", which must be text, and "expiresInMinutes",
     // which must be an integer when present (15 when absent or null); the expiry counts from
-    // now. Raises a Failure otherwise.
+    // now and saturates (expiryAfterMinutes). Raises a Failure otherwise.
     static SessionTokens fromAnswer(const Json& answer);
 };
+
+// Now plus `minutes`, saturating: a lifetime beyond the latest moment the stored form can
+// hold gives that moment (the token does not run out within any time we can represent),
+// never a date wrapped into the past.
+QDateTime expiryAfterMinutes(qint64 minutes);
 
 // The stored form of an expiry: local time, "yyyy-MM-ddTHH:mm:ss.zzz", followed by three more
 // digits of microseconds only when they are not zero.

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "app/services/engine_failures.h"
 #include "app/utils/print.h"
 
 namespace vesk {
@@ -26,6 +27,13 @@ QString failureMessage(const QString& prefix, const HelperResult& result) {
 
 std::string utf8(const QString& text) {
     return text.toStdString();
+}
+
+// A helper action that did not succeed: unreachable service or refusal, told apart for the user.
+[[noreturn]] void throwHelperFailure(const QString& message, const HelperResult& result) {
+    if (helperServiceUnreachable(result))
+        throw HelperUnreachable(message);
+    throw HelperRefused(message);
 }
 
 // "12 ms" after the last mark; restarts the stopwatch.
@@ -75,7 +83,7 @@ QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList se
         QStringLiteral("[WINVPN] waitEngineRunning: %1 ms, result=%2")
             .arg(lap(stopwatch), running ? QStringLiteral("true") : QStringLiteral("false")));
     if (!running)
-        throw Failure(QStringLiteral("Windows engine did not report running in time"));
+        throw EngineNotConfirmed(QStringLiteral("Windows engine did not report running in time"));
 
     const HelperResult started = co_await runHelper(QStringLiteral("start"), serverHost, 30000);
     consolePrint(QStringLiteral("[WINVPN] helperStart: %1 ms, result=%2")
@@ -94,7 +102,7 @@ QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList se
         co_await runHelper(QStringLiteral("stop"), serverHost, 20000);
     } catch (...) {
     }
-    throw Failure(failureMessage(QStringLiteral("helper start failed"), started));
+    throwHelperFailure(failureMessage(QStringLiteral("helper start failed"), started), started);
 }
 
 QCoro::Task<> V2RayChannel::_cleanupWindowsBeforeStart(QString serverHost) {
@@ -114,9 +122,8 @@ QCoro::Task<> V2RayChannel::_requireHelperStop(QString serverHost, int timeoutMs
             co_await runHelper(QStringLiteral("stop"), serverHost, timeoutMs);
         if (!printPrefix.isEmpty())
             consolePrint(printPrefix + stopped.toString());
-        if (!isAcceptedStopCode(stopped.exitCode)) {
-            throw Failure(failureMessage(failurePrefix, stopped));
-        }
+        if (!isAcceptedStopCode(stopped.exitCode))
+            throwHelperFailure(failureMessage(failurePrefix, stopped), stopped);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -15,6 +15,35 @@ const QColor kBlueOnDark(0x90, 0xCA, 0xF9);
 // Material's grey 800, the dark style's own dialog colour.
 const QColor kDarkSurface(0x42, 0x42, 0x42);
 
+// Material shades: darker ones (700-900) read on white, lighter ones (100-300) on the dark
+// surfaces.
+const LookColours kLightColours{
+    .card = Qt::white,
+    .panel = QColor(0xEE, 0xEE, 0xEE),             // grey 200
+    .blueText = QColor(0x15, 0x65, 0xC0),          // blue 800
+    .noticeBackground = QColor(0xFF, 0xEB, 0xEE),  // red 50
+    .noticeText = QColor(0xB7, 0x1C, 0x1C),        // red 900
+    .positiveText = QColor(0x2E, 0x7D, 0x32),      // green 800
+    .negativeText = QColor(0xC6, 0x28, 0x28),      // red 800
+    .mutedText = QColor(0x61, 0x61, 0x61),         // grey 700
+    .strongText = Qt::black,
+    .actionFill = QColor(0x15, 0x65, 0xC0),  // blue 800
+    .onActionFill = Qt::white,
+};
+const LookColours kDarkColours{
+    .card = QColor(0x2C, 0x2C, 0x2C),
+    .panel = QColor(0x2C, 0x2C, 0x2C),
+    .blueText = kBlueOnDark,
+    .noticeBackground = QColor(0x4A, 0x1C, 0x1C),
+    .noticeText = QColor(0xFF, 0xCD, 0xD2),    // red 100
+    .positiveText = QColor(0x81, 0xC7, 0x84),  // green 300
+    .negativeText = QColor(0xEF, 0x9A, 0x9A),  // red 200
+    .mutedText = QColor(0xBD, 0xBD, 0xBD),     // grey 400
+    .strongText = Qt::white,
+    .actionFill = kBlueOnDark,
+    .onActionFill = Qt::black,
+};
+
 bool platformPrefersDark() {
     const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::WindowText).lightness() >
@@ -26,8 +55,8 @@ bool platformPrefersDark() {
 AppTheme::AppTheme(ThemeController& controller, QObject* parent)
     : QObject(parent),
       controller_(controller),
-      light_(new ThemeLook(false, kBlue, Qt::white, Qt::white, this)),
-      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, kDarkSurface, this)),
+      light_(new ThemeLook(false, kBlue, Qt::white, Qt::white, kLightColours, this)),
+      dark_(new ThemeLook(true, kBlueOnDark, Qt::black, kDarkSurface, kDarkColours, this)),
       shown_(current()) {
     connect(&controller_, &ThemeController::themeModeChanged, this, &AppTheme::currentChanged);
     // A change of the platform's colours reaches the application as a palette change.

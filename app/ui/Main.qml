@@ -14,6 +14,9 @@ ApplicationWindow {
     y: 10
     width: 1280
     height: 720
+    // Below this the title bar's title meets its controls in some languages.
+    minimumWidth: 480
+    minimumHeight: 640
     visible: false
 
     Material.theme: AppTheme.shown.materialTheme
@@ -43,6 +46,19 @@ ApplicationWindow {
         z: -1
         hostWindow: window
         content: window.contentItem
+    }
+
+    // Esc leaves the page on top, the way its back control does.
+    Shortcut {
+        sequence: "Esc"
+        enabled: stack.depth > 1
+        onActivated: {
+            const page = stack.currentItem
+            if (typeof page.back === "function")
+                page.back()
+            else
+                AppNavigation.close(page)
+        }
     }
 
     Component.onCompleted: AppNavigation.stack = stack

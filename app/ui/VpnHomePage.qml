@@ -88,6 +88,13 @@ Page {
                 Layout.rightMargin: 24
                 user: page.user
             }
+            ConnectionStatusBanner {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 8
+                onRetryRequested: VpnProvider.reloadServers()
+            }
             Item {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 8

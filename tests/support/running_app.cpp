@@ -70,8 +70,25 @@ RunningApp::~RunningApp() {
     nativeHost_.reset();
 }
 
+namespace {
+
+// Items made by views (list delegates) have no QObject parent: only the item tree holds them.
+QQuickItem* findInItems(QQuickItem* item, const QString& objectName) {
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findInItems(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 QObject* RunningApp::find(const QString& objectName) const {
-    return window_->findChild<QObject*>(objectName);
+    if (auto* found = window_->findChild<QObject*>(objectName))
+        return found;
+    return findInItems(window_->contentItem(), objectName);
 }
 
 QQuickItem* RunningApp::item(const QString& objectName) const {

@@ -7,7 +7,10 @@
 // 65 when the file is no runtime configuration, 66 when it cannot be read, 64 on any other
 // command line, and otherwise stays up until it is terminated. The
 // document's member "standin" steers it: {"exitCode": N} exits at once with N, and
-// {"ignoreTerminate": true} ignores SIGTERM (POSIX), so only a kill ends it.
+// {"ignoreTerminate": true} ignores SIGTERM (POSIX), so only a kill ends it. The environment
+// variable VESK_STANDIN_CORE_LIFETIME_MS, when set, makes an accepted core exit (with 0) after
+// that many milliseconds: a core that comes up and then goes, for tests of the whole client,
+// whose documents the application builds.
 //
 // With VESK_STANDIN_CORE_TUN set in its environment (Linux, root) it also creates the TUN
 // device its configuration's tun inbound names, as the real core does, before it reports; the
@@ -135,6 +138,10 @@ int main(int argc, char** argv) {
         return 71;
     if (steering.contains("exitCode"))
         return steering["exitCode"].get<int>();
+    if (const char* lifetime = std::getenv("VESK_STANDIN_CORE_LIFETIME_MS")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(lifetime)));
+        return 0;
+    }
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));
 }

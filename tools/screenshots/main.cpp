@@ -1,7 +1,10 @@
 // Renders the home page, the drawer, the code prompt, the server screen and the split-tunnelling
 // settings in the light and the dark theme and in every interface language to PNG files: the
 // client against a local backend with the demo data (free, paid and locked servers with flags and
-// usage; a demo account).
+// usage; a demo account). Also the states a user meets when things go wrong or change: a connect
+// that failed (no helper service), the home page and server screen at the smallest window size,
+// the backend out of reach, and the server screen while connected (stand-in core and helper
+// service).
 //
 //   vesk_screenshots OUTPUT_FOLDER
 //
@@ -23,10 +26,15 @@
 #include "app/theme/theme_controller.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/running_app.h"
+#include "tests/support/standins.h"
+#include "tests/support/tcp_probe_targets.h"
 
 using vesk::ThemeController;
 using vesk::testing::BackendProcess;
+using vesk::testing::RefusingPort;
 using vesk::testing::RunningApp;
+using vesk::testing::StandinService;
+using vesk::testing::TempFolder;
 
 namespace {
 
@@ -142,6 +150,76 @@ void shootSettings(RunningApp& app, Photographer& photographer) {
     photographer.shoot(QStringLiteral("settings_file_chooser"));
 }
 
+// Past the start-up work and the code prompt of a guest.
+void waitForHomePage(RunningApp& app) {
+    require(RunningApp::waitFor(
+                [&] {
+                    QObject* home = app.find(QStringLiteral("vpnHomePage"));
+                    return home && home->property("startUpFinished").toBool();
+                },
+                60000),
+            "the home page did not finish its start-up");
+    if (QObject* prompt = app.find(QStringLiteral("codeLoginDialog"))) {
+        QMetaObject::invokeMethod(prompt, "close");
+        RunningApp::waitFor([prompt] { return !prompt->property("visible").toBool(); });
+    }
+}
+
+void openServerScreen(RunningApp& app) {
+    app.click(QStringLiteral("changeServerButton"));
+    require(RunningApp::waitFor([&] {
+                QObject* list = app.find(QStringLiteral("serverList"));
+                return list && list->property("visible").toBool() &&
+                       list->property("count").toInt() > 0;
+            }),
+            "the server screen did not load");
+}
+
+void closeServerScreen(RunningApp& app) {
+    app.click(QStringLiteral("backButton"));
+    require(RunningApp::waitFor([&] { return app.currentPage() == "vpnHomePage"; }),
+            "the server screen did not close");
+}
+
+// A tap on the power control, and the wait until the connection has come to rest.
+void tapPower(RunningApp& app) {
+    app.click(QStringLiteral("powerTapTarget"));
+    RunningApp::waitFor([&] { return flag(app, "VpnProvider.busy"); }, 10000);
+    require(RunningApp::waitFor([&] { return !flag(app, "VpnProvider.busy"); }, 60000),
+            "the connect did not come to rest");
+}
+
+// The backend refuses every connection.
+void takeBackendUnreachable(const QDir& folder) {
+    RefusingPort backend;
+    RunningApp app({"http://127.0.0.1:" + std::to_string(backend.port()), {}, {}});
+    Photographer photographer(app, folder);
+    waitForHomePage(app);
+    require(RunningApp::waitFor([&] { return flag(app, "VpnProvider.serverListFailure !== ''"); }),
+            "the server list failure is not shown");
+    photographer.shoot(QStringLiteral("backend_unreachable"));
+}
+
+// Connected through the stand-in core and helper service, seen on the server screen.
+void takeConnected(const QDir& folder) {
+    BackendProcess backend;
+    TempFolder coreFolder("vesk-screenshots-core");
+    StandinService service({"text:ok=true;exitCode=0;"});
+    RunningApp app({backend.baseUrl(), vesk::testing::InstallStandinCore(coreFolder.Path()),
+                    service.Endpoint()});
+    Photographer photographer(app, folder);
+    waitForHomePage(app);
+    require(RunningApp::waitFor([&] {
+                return flag(app, "VpnProvider.selectedServer !== null") &&
+                       !app.state().preferences().getString("device_xray_client_uuid")->isEmpty();
+            }),
+            "the device did not register");
+    tapPower(app);
+    require(flag(app, "VpnProvider.connected"), "the stand-ins did not connect");
+    openServerScreen(app);
+    photographer.shoot(QStringLiteral("servers_connected"));
+}
+
 void takeAll(const QDir& folder) {
     BackendProcess backend;
     RunningApp app({backend.baseUrl(), {}, {}});
@@ -178,19 +256,27 @@ void takeAll(const QDir& folder) {
     QMetaObject::invokeMethod(drawer, "close");
     RunningApp::waitFor([&] { return !drawer->isVisible(); });
 
-    app.click(QStringLiteral("changeServerButton"));
-    require(RunningApp::waitFor([&] {
-                QObject* list = app.find(QStringLiteral("serverList"));
-                return list && list->property("visible").toBool() &&
-                       list->property("count").toInt() > 0;
-            }),
-            "the server screen did not load");
+    openServerScreen(app);
     photographer.shoot(QStringLiteral("servers"));
-    app.evaluate(QStringLiteral("AppNavigation.stack.pop()"));
-    require(RunningApp::waitFor([&] { return app.currentPage() == QStringLiteral("vpnHomePage"); }),
-            "the server screen did not close");
+    closeServerScreen(app);
 
     shootSettings(app, photographer);
+
+    // No helper service runs here: the connect fails, and the home page says why.
+    tapPower(app);
+    require(flag(app, "VpnProvider.failure !== VpnProvider.None"), "the connect did not fail");
+    photographer.shoot(QStringLiteral("failed_connect"));
+
+    // The smallest window, with the failure's notice making the page as full as it gets.
+    QQuickWindow& window = app.window();
+    const QSize normal = window.size();
+    window.resize(window.minimumSize());
+    app.settleFrames();
+    photographer.shoot(QStringLiteral("home_minimum"));
+    openServerScreen(app);
+    photographer.shoot(QStringLiteral("servers_minimum"));
+    closeServerScreen(app);
+    window.resize(normal);
 }
 
 }  // namespace
@@ -206,6 +292,8 @@ int main(int argc, char** argv) {
 
     try {
         takeAll(folder);
+        takeBackendUnreachable(folder);
+        takeConnected(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "screenshots: %s\n", error.what());
         return 1;

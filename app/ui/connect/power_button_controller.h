@@ -9,11 +9,9 @@
 #include <QVariant>
 
 #include "app/model/user.h"
-#include "app/services/app_environment.h"
 
 namespace vesk {
 
-class ApiProvider;
 class VpnProvider;
 
 // What one tap on the power control does: nothing without a selected server or while the
@@ -24,8 +22,6 @@ class PowerButtonController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesk::VpnProvider* vpnProvider MEMBER vpn_ NOTIFY dependenciesChanged)
-    // The backend calls go through its environment.
-    Q_PROPERTY(vesk::ApiProvider* apiProvider MEMBER api_ NOTIFY dependenciesChanged)
     // The signed-in User value, or null for a guest; handed to the start.
     Q_PROPERTY(QVariant user MEMBER user_ NOTIFY userChanged)
 
@@ -39,6 +35,8 @@ Q_SIGNALS:
     void userChanged();
 
     void noServerSelected();
+    // No server is selected because the server list could not be loaded.
+    void serverListUnavailable();
     // A tap while a server loads or the connection changes; nothing else happens.
     void tappedWhileBusy();
     // `message` is the backend's text, or null when it sent none.
@@ -47,10 +45,9 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<> startWhenAllowed(QPointer<PowerButtonController> self, VpnProvider* vpn,
-                                          AppEnvironment environment, QVariant user);
+                                          QVariant user);
 
     VpnProvider* vpn_ = nullptr;
-    ApiProvider* api_ = nullptr;
     QVariant user_;
 };
 

@@ -5,7 +5,6 @@
 #include "app/providers/auth_provider.h"
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/vpn_provider.h"
-#include "app/ui/connect/access_status.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 
@@ -50,10 +49,35 @@ void ServerScreenController::setInitialServer(const QVariant& server) {
     Q_EMIT changed();
 }
 
+void ServerScreenController::setVpnProvider(VpnProvider* provider) {
+    if (vpn_)
+        disconnect(vpn_, nullptr, this, nullptr);
+    vpn_ = provider;
+    if (vpn_)
+        connect(vpn_, &VpnProvider::activeChanged, this,
+                &ServerScreenController::followConnection);
+    shownRunning_ = vpnRunning();
+    Q_EMIT dependenciesChanged();
+    Q_EMIT changed();
+}
+
 void ServerScreenController::setInitialRunning(bool running) {
     initialRunning_ = running;
-    vpnRunning_ = running;
     Q_EMIT dependenciesChanged();
+}
+
+bool ServerScreenController::vpnRunning() const {
+    return vpn_ && vpn_->active();
+}
+
+void ServerScreenController::followConnection() {
+    const bool running = vpnRunning();
+    if (running == shownRunning_)
+        return;
+    shownRunning_ = running;
+    // Traffic is polled only while a tunnel started here runs.
+    if (!running)
+        usagePoll_.stop();
     Q_EMIT changed();
 }
 
@@ -103,7 +127,7 @@ void ServerScreenController::toggleVpn() {
         Q_EMIT noServerSelected();
         return;
     }
-    if (vpnRunning_)
+    if (vpnRunning())
         detach(stopSteps(this));
     else
         detach(startSteps(this, *selectedServer_));
@@ -113,7 +137,7 @@ QVariantMap ServerScreenController::result() const {
     const bool serverChanged = selectedServer_.has_value() != initialServer_.has_value() ||
                                (selectedServer_ && selectedServer_->id != initialServer_->id);
     return {{QStringLiteral("selectedServer"), selectedServerValue()},
-            {QStringLiteral("vpnRunning"), vpnRunning_},
+            {QStringLiteral("vpnRunning"), vpnRunning()},
             {QStringLiteral("serverChanged"), serverChanged}};
 }
 
@@ -180,29 +204,30 @@ void ServerScreenController::takeUsage(const Json& statistics) {
 QCoro::Task<> ServerScreenController::startSteps(Self self, VpnServer server) {
     VpnProvider* vpn = self->vpn_;
     DeviceUsageProvider* deviceUsage = self->deviceUsage_;
-    const AppEnvironment environment = self->api_->environment();
     const std::optional<User> user = self->user_;
-    std::optional<QString> failure;
-    try {
-        const AccessStatus access = co_await checkAccess(environment, server.id);
-        if (!access.canStart) {
-            if (self)
-                Q_EMIT self->accessRefused(access.messageValue(), access.offersSubscription());
-            co_return;
-        }
-        // The provider outlives the screen: the start and the usage reload run regardless.
-        co_await vpn->startVpn(user, server);
-        co_await deviceUsage->loadUsage();
-        if (!self)
-            co_return;
-        self->vpnRunning_ = true;
-        self->usagePoll_.start();
-        Q_EMIT self->changed();
-    } catch (...) {
-        failure = currentFailureText();
+    // The provider outlives the screen: the start and the usage reload run regardless. A
+    // start that failed has put the provider in error, with its reason.
+    const AllowedStart outcome = co_await vpn->startWhenAllowed(user, server);
+    if (outcome.refusal) {
+        if (self)
+            Q_EMIT self->accessRefused(outcome.refusal->messageValue(),
+                                       outcome.refusal->offersSubscription());
+        co_return;
     }
-    if (failure && self)
-        Q_EMIT self->startFailed(*failure);
+    if (outcome.checkFailure) {
+        if (self)
+            Q_EMIT self->startFailed(*outcome.checkFailure);
+        co_return;
+    }
+    try {
+        co_await deviceUsage->loadUsage();
+    } catch (...) {
+        // The figures stay as they were; the connection is what counts here.
+    }
+    if (!self || !self->vpnRunning())
+        co_return;
+    self->usagePoll_.start();
+    Q_EMIT self->changed();
 }
 
 QCoro::Task<> ServerScreenController::stopSteps(Self self) {
@@ -213,7 +238,6 @@ QCoro::Task<> ServerScreenController::stopSteps(Self self) {
         if (!self)
             co_return;
         self->usagePoll_.stop();
-        self->vpnRunning_ = false;
         Q_EMIT self->changed();
     } catch (...) {
         failure = currentFailureText();

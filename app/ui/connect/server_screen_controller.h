@@ -34,13 +34,14 @@ class ServerScreenController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(vesk::VpnProvider* vpnProvider MEMBER vpn_ NOTIFY dependenciesChanged)
+    Q_PROPERTY(vesk::VpnProvider* vpnProvider READ vpnProvider WRITE setVpnProvider NOTIFY
+                   dependenciesChanged)
     Q_PROPERTY(vesk::ApiProvider* apiProvider MEMBER api_ NOTIFY dependenciesChanged)
     Q_PROPERTY(vesk::AuthProvider* authProvider MEMBER auth_ NOTIFY dependenciesChanged)
     Q_PROPERTY(vesk::DeviceUsageProvider* deviceUsageProvider MEMBER deviceUsage_ NOTIFY
                    dependenciesChanged)
     // The server selected when the screen opened (a VpnServer value or null), and whether the
-    // connection was up then.
+    // connection was up then. What the screen shows as running follows the state machine.
     Q_PROPERTY(QVariant initialServer READ initialServerValue WRITE setInitialServer NOTIFY
                    dependenciesChanged)
     Q_PROPERTY(
@@ -52,6 +53,8 @@ class ServerScreenController : public QObject, public QQmlParserStatus {
     // VpnServer values, in the backend's order.
     Q_PROPERTY(QVariantList servers READ servers NOTIFY changed)
     Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY changed)
+    // The tunnel is up as the state machine knows it (VpnProvider.active), never merely because
+    // a start returned.
     Q_PROPERTY(bool vpnRunning READ vpnRunning NOTIFY changed)
     // The account loaded by this screen (a User value), or null for a guest.
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
@@ -63,6 +66,8 @@ class ServerScreenController : public QObject, public QQmlParserStatus {
 public:
     explicit ServerScreenController(QObject* parent = nullptr);
 
+    VpnProvider* vpnProvider() const { return vpn_; }
+    void setVpnProvider(VpnProvider* provider);
     QVariant initialServerValue() const;
     void setInitialServer(const QVariant& server);
     bool initialRunning() const { return initialRunning_; }
@@ -73,7 +78,7 @@ public:
     bool loading() const { return loading_; }
     QVariantList servers() const;
     QVariant selectedServerValue() const;
-    bool vpnRunning() const { return vpnRunning_; }
+    bool vpnRunning() const;
     QVariant userValue() const;
     qint64 usedTraffic() const { return usedTraffic_; }
     QVariant trafficLimitValue() const;
@@ -109,6 +114,8 @@ private:
     static QCoro::Task<> pollUsage(Self self);
     static QCoro::Task<> startSteps(Self self, VpnServer server);
     static QCoro::Task<> stopSteps(Self self);
+    // Follows the state machine: what the screen shows as running, and the usage poll.
+    void followConnection();
     // Takes the figures of one statistics answer; raises when they are not integers.
     void takeUsage(const Json& statistics);
 
@@ -123,10 +130,10 @@ private:
     bool loading_ = true;
     QList<VpnServer> servers_;
     std::optional<VpnServer> selectedServer_;
-    bool vpnRunning_ = false;
     std::optional<User> user_;
     qint64 usedTraffic_ = 0;
     std::optional<qint64> trafficLimit_;
+    bool shownRunning_ = false;
     QTimer usagePoll_;
 };
 

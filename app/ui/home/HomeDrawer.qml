@@ -34,6 +34,13 @@ Item {
 
     visible: position > 0
 
+    // Esc closes the drawer wherever the keyboard's focus is, while no page covers it.
+    Shortcut {
+        sequence: "Esc"
+        enabled: drawer.opened && AppNavigation.stack !== null && AppNavigation.stack.depth === 1
+        onActivated: drawer.close()
+    }
+
     Behavior on position {
         NumberAnimation {
             duration: 250

@@ -23,6 +23,11 @@ Page {
 
     title: AppLocalizations.servers
 
+    // Closes the screen with its result: the back control, and Esc (the window's shortcut).
+    function back() {
+        AppNavigation.close(screen, controller.result())
+    }
+
     NumberAnimation on pulse {
         from: 0
         to: 1
@@ -59,7 +64,7 @@ Page {
 
     header: TitleBar {
         title: screen.title
-        onBackClicked: AppNavigation.close(screen, controller.result())
+        onBackClicked: screen.back()
 
         ToolButton {
             objectName: "refreshButton"
@@ -85,7 +90,8 @@ Page {
         anchors.fill: parent
         visible: !controller.loading
         topMargin: 16
-        bottomMargin: 88 // keeps the last card clear of the upgrade button
+        // Keeps the last card clear of the upgrade button, however wide its label.
+        bottomMargin: upgradeButton.height + 32
         leftMargin: 16
         rightMargin: 16
         spacing: 12
@@ -99,17 +105,30 @@ Page {
 
         header: Item {
             width: list.width - list.leftMargin - list.rightMargin
-            height: statusCard.implicitHeight + list.spacing
+            height: statusColumn.implicitHeight + list.spacing
+
+            ColumnLayout {
+                id: statusColumn
+                width: parent.width
+                spacing: 12
 
             HomeStatusCard {
                 id: statusCard
-                width: parent.width
+                Layout.fillWidth: true
                 pulse: screen.pulse
                 running: controller.vpnRunning
                 usedTraffic: controller.usedTraffic
                 trafficLimit: controller.trafficLimit
                 user: controller.user
                 onToggleRequested: controller.toggleVpn()
+            }
+
+            // Why a connect from here failed, and whether the list is the saved one.
+            ConnectionStatusBanner {
+                Layout.fillWidth: true
+                showState: false
+                onRetryRequested: controller.loadData()
+            }
             }
         }
 
@@ -128,11 +147,13 @@ Page {
     }
 
     Button {
+        id: upgradeButton
         objectName: "upgradeButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
         highlighted: true
+        Material.accent: AppTheme.shown.actionFill
         Material.elevation: 6
         onClicked: AppNavigation.open(AppNavigation.subscriptionScreen)
 
@@ -143,13 +164,13 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 codepoint: 0xf0fb // upgrade
                 size: 20
-                color: "white"
+                color: AppTheme.shown.onActionFill
             }
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: AppLocalizations.upgrade
-                color: "white"
+                color: AppTheme.shown.onActionFill
                 font.bold: true
             }
         }

@@ -10,14 +10,15 @@ Column {
     Label {
         anchors.horizontalCenter: parent.horizontalCenter
         text: AppLocalizations.connectionTime
-        color: MaterialColors.grey
+        // Grey and blue in the shades that read on the page, in either look.
+        color: AppTheme.shown.mutedText
     }
 
     Label {
         objectName: "elapsedText"
         anchors.horizontalCenter: parent.horizontalCenter
         text: VpnProvider.elapsedText
-        color: MaterialColors.blue
+        color: AppTheme.shown.blueText
         font.bold: true
         font.pixelSize: 18
     }

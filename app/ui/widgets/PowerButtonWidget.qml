@@ -12,7 +12,7 @@ Item {
     // The signed-in User value, or null for a guest; the start is made for this user.
     property var user: null
 
-    readonly property bool active: VpnProvider.connected || VpnProvider.engineRunning
+    readonly property bool active: VpnProvider.active
     readonly property bool busy: VpnProvider.transitioning
     readonly property color discColor: active ? MaterialColors.green
                                               : VpnProvider.disconnecting ? MaterialColors.red
@@ -56,6 +56,7 @@ Item {
 
     // Only the control's own square takes taps, however wide the layout makes the item.
     AbstractButton {
+        id: tapTarget
         objectName: "powerTapTarget"
         anchors.centerIn: parent
         width: 240
@@ -64,16 +65,28 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.name: control.stateLabel
         onClicked: controller.tap()
+
+        // Around the disc, where the keyboard's focus shows.
+        background: Item {
+            FocusMark {
+                objectName: "powerFocusMark"
+                anchors.centerIn: parent
+                width: 196
+                height: 196
+                control: tapTarget
+            }
+        }
     }
 
     PowerButtonController {
         id: controller
         vpnProvider: VpnProvider
-        apiProvider: ApiProvider
         user: control.user
 
         onNoServerSelected: AppNavigation.showFloatingMessage(
                                 AppLocalizations.pleaseSelectAServerFirst)
+        onServerListUnavailable: AppNavigation.showFloatingMessage(
+                                     AppLocalizations.serverListCouldNotBeLoaded)
         onTappedWhileBusy: AppNavigation.showFloatingMessage(control.stateLabel)
         onAccessRefused: (message, offerSubscription) => {
             const text = message ?? AppLocalizations.vpnCannotStartRightNow

@@ -8,13 +8,15 @@ Button {
 
     text: AppLocalizations.getPremium
     font.bold: true
+    // White on the pink accent reads only as large text (3:1): bold at 19 px is that.
+    font.pixelSize: 19
     font.capitalization: Font.MixedCase
     Material.background: MaterialColors.pinkAccent
     Material.foreground: "white"
     // A plain fill: the style's raised shadow is a shader effect drawn again with every frame,
     // once a second while the connection time ticks.
     background: Rectangle {
-        implicitHeight: 36
+        implicitHeight: 44
         radius: 2
         color: parent.down ? Qt.darker(MaterialColors.pinkAccent, 1.15) : MaterialColors.pinkAccent
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Vesk
 
 // A rounded Material card whose shadow follows Material.elevation, as the style's own Pane
 // draws it.
@@ -14,7 +15,8 @@ Pane {
     Material.elevation: 2
 
     background: Rectangle {
-        color: card.Material.dialogColor
+        // Not the dialog colour: in the dark look that is the page's black.
+        color: AppTheme.shown.card
         radius: card.radius
         border.color: card.borderColor
         border.width: card.borderWidth

@@ -18,14 +18,23 @@ RaisedCard {
     signal toggleRequested
 
     readonly property bool paid: server.serverPaymentType === "paid"
-    readonly property bool selectable: !paid || server.available
-    readonly property string badgeText: !paid ? AppLocalizations.free
-                                              : server.available ? AppLocalizations.open
-                                                                 : AppLocalizations.locked
-    readonly property color badgeColor: !paid ? MaterialColors.green : server.available ? "black"
-                                                                                 : MaterialColors.red
-    readonly property color avatarColor: !paid ? MaterialColors.green : server.available ? MaterialColors.blue
-                                                                                  : MaterialColors.grey
+    // A server that is not paid but not available either is under maintenance: marked, and
+    // not offered for a connect.
+    readonly property bool outOfService: !paid && !server.available
+    readonly property bool selectable: server.available
+    readonly property string badgeText: outOfService ? AppLocalizations.unavailable
+                                                     : !paid ? AppLocalizations.free
+                                                             : server.available ? AppLocalizations.open
+                                                                                : AppLocalizations.locked
+    // The named colours in the shades that read on the card, in either look.
+    readonly property color badgeColor: outOfService ? AppTheme.shown.mutedText
+                                                     : !paid ? AppTheme.shown.positiveText
+                                                             : server.available ? AppTheme.shown.strongText
+                                                                                : AppTheme.shown.negativeText
+    readonly property color avatarColor: outOfService ? MaterialColors.grey
+                                                      : !paid ? MaterialColors.green
+                                                              : server.available ? MaterialColors.blue
+                                                                                 : MaterialColors.grey
     readonly property color barColor: server.serverPaymentType === "free" ? MaterialColors.green
                                                                           : server.available
                                                                             ? MaterialColors.blue
@@ -106,9 +115,10 @@ RaisedCard {
                 implicitWidth: badge.implicitWidth + 20
                 implicitHeight: badge.implicitHeight + 8
                 radius: height / 2
-                // Light in both themes, so that the black "OPEN" reads on it.
-                color: Qt.tint("white", Qt.rgba(card.badgeColor.r, card.badgeColor.g,
-                                                card.badgeColor.b, 0.15))
+                objectName: "serverBadgeChip"
+                color: AppTheme.shown.card
+                border.color: card.badgeColor
+                border.width: 1
 
                 Label {
                     id: badge

@@ -13,12 +13,12 @@ Rectangle {
     property var user: null
 
     readonly property var server: VpnProvider.selectedServer
-    readonly property bool connected: VpnProvider.connected
+    readonly property bool connected: VpnProvider.active
 
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: MaterialColors.lightGrey
+    color: AppTheme.shown.panel
 
     function openServerScreen() {
         // Loaded on first use: a start that never opens it does not wait for its types.
@@ -41,25 +41,35 @@ Rectangle {
         Label {
             objectName: "selectedServerFlag"
             text: selector.server ? selector.server.flag : ""
-            color: MaterialColors.blue
+            color: AppTheme.shown.blueText
             font.pixelSize: 30
         }
 
         Label {
             objectName: "selectedServerName"
             Layout.fillWidth: true
-            text: selector.server ? selector.server.name : ""
+            // While the list is still on its way, say so rather than show nothing.
+            text: selector.server ? selector.server.name
+                                  : VpnProvider.serverListLoading ? AppLocalizations.loadingServers + "..."
+                                                                  : ""
             // Beside the flag for Latin names too; mirrored in right-to-left.
             horizontalAlignment: Text.AlignLeft
-            color: MaterialColors.blue
+            color: AppTheme.shown.blueText
             font.pixelSize: 18
             elide: Text.ElideRight
         }
 
         AbstractButton {
+            id: changeServer
             objectName: "changeServerButton"
             padding: 6
+            focusPolicy: Qt.StrongFocus
             onClicked: selector.openServerScreen()
+
+            background: FocusMark {
+                control: changeServer
+                radius: 8
+            }
 
             contentItem: Row {
                 spacing: 4
@@ -67,7 +77,7 @@ Rectangle {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: AppLocalizations.changeServer
-                    color: MaterialColors.blue
+                    color: AppTheme.shown.blueText
                     font.bold: true
                 }
 
@@ -75,7 +85,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     codepoint: 0xe5e1 // arrow_forward_ios
                     size: 16
-                    color: MaterialColors.blue
+                    color: AppTheme.shown.blueText
                     mirroredInRightToLeft: true
                 }
             }

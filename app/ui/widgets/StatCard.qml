@@ -23,20 +23,20 @@ Rectangle {
         MaterialIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             codepoint: card.iconCodepoint
-            color: MaterialColors.blue
+            color: AppTheme.shown.blueText
         }
 
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.label
-            color: MaterialColors.grey
+            color: AppTheme.shown.mutedText
         }
 
         Label {
             objectName: "statValue"
             anchors.horizontalCenter: parent.horizontalCenter
             text: card.value
-            color: MaterialColors.blue
+            color: AppTheme.shown.blueText
             font.bold: true
             font.pixelSize: 15
         }

@@ -54,7 +54,20 @@ const QStringList kEnglishTexts{
     "Upgrade / Subscribe", "Upgrade Plan", "Upload", "Upload Bytes", "User", "users", "uuid",
     "VPN cannot start right now", "Windows settings", "Windows settings load error:",
     "Xray Bin Path", "Xray Client UUID", "Xray Email", "Xray Stats Server",
-    "You need to log in first to view or upgrade your subscription."};
+    "You need to log in first to view or upgrade your subscription.",
+    // The connection state in words and the reasons of failed connects.
+    "Connection error", "Loading server", "Preparing", "Reconnect required",
+    "The VPN helper service is not running, so no tunnel can be set up. Start the helper "
+    "service (see \"Helper service\" in the README) and try again.",
+    "The VPN helper service refused to set up the tunnel.",
+    "The tunnel engine did not report running in time.",
+    "The tunnel engine could not be started.",
+    "This device has no VPN identity yet. Check the connection to the server and try again.",
+    "The server could not be asked whether this device may connect.",
+    "The VPN could not be stopped.", "The chosen server could not be loaded.",
+    "The connection failed.",
+    "The server list could not be loaded. Check your internet connection and try again.",
+    "Loading servers", "Retry", "Dismiss", "Unavailable"};
 // The split-tunnelling page on Linux and its choosers of programs.
 const QStringList kSplitTunnellingTexts{"Installed apps",
                                         "No apps found",
@@ -106,7 +119,7 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 215);
+    QCOMPARE(english.size(), 233);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
@@ -148,6 +161,8 @@ void TestAppLocalizations::tellingEntries_data() {
     QTest::newRow("users") << "users"
                            << QStringList{"users", "Пользователи", "کاربران", "المستخدمون"};
     QTest::newRow("Sni") << "sni" << QStringList{"Sni", "SNI", "SNI", "SNI"};
+    QTest::newRow("Retry") << "retry"
+                           << QStringList{"Retry", "Повторить", "تلاش دوباره", "إعادة المحاولة"};
     QTest::newRow("IP") << "ip" << QStringList{"IP", "IP", "IP", "عنوان IP"};
 }
 

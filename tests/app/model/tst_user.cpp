@@ -133,6 +133,12 @@ void TestUser::convertsMembers_data() {
                                 << QByteArray("true");
     QTest::newRow("is_admin false")
         << QByteArray(R"({"is_admin":false})") << "is_admin" << QByteArray("false");
+    QTest::newRow("is_admin 0") << QByteArray(R"({"is_admin":0})") << "is_admin"
+                                << QByteArray("false");
+    QTest::newRow("is_admin \"0\"")
+        << QByteArray(R"({"is_admin":"0"})") << "is_admin" << QByteArray("true");
+    QTest::newRow("is_admin \"yes\"")
+        << QByteArray(R"({"is_admin":"yes"})") << "is_admin" << QByteArray("true");
 
     QTest::newRow("traffic_used integer")
         << QByteArray(R"({"traffic_used":100})") << "traffic_used" << QByteArray("100");

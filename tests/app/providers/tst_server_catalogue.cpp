@@ -332,29 +332,46 @@ void TestServerCatalogue::updateServerAppliesTheChoice_data() {
     QTest::addColumn<QStringList>("expectedCalls");
     QTest::addColumn<QStringList>("expectedStates");
     QTest::addColumn<QString>("expectedIp");
+    // The backend's access answer for the new server; none: it is not asked.
+    QTest::addColumn<QByteArray>("access");
+    QTest::addColumn<VpnFailure>("failure");
 
-    QTest::newRow("another server while the tunnel runs: chosen, tunnel stays")
-        << true << qint64(2) << true << false << qint64(2) << qint64(2) << QStringList{}
-        << QStringList{} << "one.example";
+    const QByteArray allowed = R"({"can_start":true})";
+    // The tunnel moves: the helper stops for the old host before the new one is checked and
+    // started.
+    QTest::newRow("another server while the tunnel runs: stopped, checked, started")
+        << true << qint64(2) << true << false << qint64(2) << qint64(2)
+        << QStringList{"safeStopWindows one.example", "startVpnMethod allow [] 2.new.example",
+                       "getVpnRunning"}
+        << names({State::disconnecting, State::idle, State::preparing, State::connecting,
+                  State::connected})
+        << "2.new.example" << allowed << VpnFailure::None;
+    QTest::newRow("another server while the tunnel runs, refused: disconnected, refusal kept")
+        << true << qint64(2) << true << false << qint64(2) << qint64(2)
+        << QStringList{"safeStopWindows one.example"}
+        << names({State::disconnecting, State::idle, State::error}) << "-"
+        << QByteArray(R"({"can_start":false,"reason":"server_unavailable","message":"Closed"})")
+        << VpnFailure::AccessRefused;
     QTest::newRow("same server while running: only the address changes")
         << true << qint64(1) << true << false << qint64(1) << kNone << QStringList{}
-        << QStringList{} << "1.new.example";
+        << QStringList{} << "1.new.example" << QByteArray() << VpnFailure::None;
     QTest::newRow("same server, not running: a full stop, also without a tunnel")
         << false << qint64(1) << false << false << qint64(1) << qint64(1)
         << QStringList{"safeStopWindows one.example"} << names({State::disconnecting, State::idle})
-        << "-";
+        << "-" << QByteArray() << VpnFailure::None;
     QTest::newRow("another server, not running: chosen and stopped")
         << false << qint64(2) << false << false << qint64(2) << qint64(2)
         << QStringList{"safeStopWindows 2.new.example"}
-        << names({State::disconnecting, State::idle}) << "-";
-    QTest::newRow("another server to connect: chosen and started")
+        << names({State::disconnecting, State::idle}) << "-" << QByteArray() << VpnFailure::None;
+    QTest::newRow("another server to connect: checked and started")
         << false << qint64(2) << true << false << qint64(2) << qint64(2)
         << QStringList{"startVpnMethod allow [] 2.new.example", "getVpnRunning"}
-        << names({State::preparing, State::connecting, State::connected}) << "2.new.example";
+        << names({State::preparing, State::connecting, State::connected}) << "2.new.example"
+        << allowed << VpnFailure::None;
     QTest::newRow("same server, stop fails")
         << false << qint64(1) << false << true << qint64(1) << qint64(1)
         << QStringList{"safeStopWindows one.example"} << names({State::disconnecting, State::error})
-        << "-";
+        << "-" << QByteArray() << VpnFailure::StopFailed;
 }
 
 void TestServerCatalogue::updateServerAppliesTheChoice() {
@@ -367,8 +384,15 @@ void TestServerCatalogue::updateServerAppliesTheChoice() {
     QFETCH(QStringList, expectedCalls);
     QFETCH(QStringList, expectedStates);
     QFETCH(QString, expectedIp);
+    QFETCH(QByteArray, access);
+    QFETCH(VpnFailure, failure);
 
     Fixture f;
+    f.backend.preferences.setString("device_uid", "device-1");
+    if (!access.isEmpty()) {
+        f.backend.server.on("POST", "/api/device/access-status",
+                            testing::TestHttpServer::Reply{200, access.toStdString()});
+    }
     if (tunnelRunning) {
         f.connect(1, "one.example");
     } else {
@@ -397,12 +421,13 @@ void TestServerCatalogue::updateServerAppliesTheChoice() {
     QCOMPARE(f.engine.calls, expectedCalls);
     QCOMPARE(f.states, expectedStates);
     QCOMPARE(f.provider->currentIp(), expectedIp);
+    QCOMPARE(f.provider->failure(), failure);
+    QCOMPARE(int(f.backend.server.requestsTo("/api/device/access-status").size()),
+             access.isEmpty() ? 0 : 1);
     QVERIFY(announced > 0);
-    if (tunnelRunning) {
-        // The running tunnel is still the one it was.
-        QVERIFY(f.provider->engineRunning());
-        QCOMPARE(f.backend.preferences.getInt("vpn_server_id"), qint64(1));
-    }
+    // A running tunnel is recorded for the server it runs to.
+    if (f.provider->engineRunning())
+        QCOMPARE(f.backend.preferences.getInt("vpn_server_id"), expectedSelected);
 }
 
 void TestServerCatalogue::tcpPingTellsTheOutcomes_data() {

@@ -1,5 +1,6 @@
 #include <qcorotimer.h>
 #include <QNetworkAccessManager>
+#include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void stopChoosesTheSequenceByHost();
     void stopFailureLeavesErrorAndSavedState();
     void stopWhileStoppingReturnsAtOnce();
+    void stopEndsTheInternetWatchdog();
 
     void restoreTakesOverARunningTunnel();
     void restoreForgetsAGoneTunnel();
@@ -369,6 +371,20 @@ void TestVpnProvider::stopWhileStoppingReturnsAtOnce() {
     f.engine.holdStops = false;
     awaitTask(std::move(first));
     QCOMPARE(f.provider->state(), State::idle);
+}
+
+// The watchdog stays off after a stop until start-up turns it on again.
+void TestVpnProvider::stopEndsTheInternetWatchdog() {
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        QSKIP("no connectivity monitor on this machine");
+    Fixture f;
+    f.connect(server(1, "one.example"));
+    f.provider->startInternetWatchdog(std::nullopt);
+    QVERIFY(f.provider->internetWatchdogListening());
+
+    awaitTask(f.provider->stopVpn());
+
+    QVERIFY(!f.provider->internetWatchdogListening());
 }
 
 void TestVpnProvider::restoreTakesOverARunningTunnel() {

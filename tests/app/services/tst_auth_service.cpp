@@ -83,6 +83,8 @@ private Q_SLOTS:
 
     void validityMargin_data();
     void validityMargin();
+    void hugeLifetimesNeverLookStale_data();
+    void hugeLifetimesNeverLookStale();
     void refreshOutcomes_data();
     void refreshOutcomes();
     void emptyStoreSendsNoRefresh();
@@ -229,6 +231,33 @@ void TestAuthService::validityMargin() {
     }
 }
 
+void TestAuthService::hugeLifetimesNeverLookStale_data() {
+    QTest::addColumn<QByteArray>("minutes");
+    // Past the year 2262, where a nanosecond clock ends.
+    QTest::newRow("150,000,000 minutes") << QByteArray("150000000");
+    QTest::newRow("largest signed") << QByteArray("9223372036854775807");
+    QTest::newRow("beyond any signed") << QByteArray("18446744073709551615");
+}
+
+// A lifetime beyond what the clock can hold saturates: stored as the latest representable
+// moment, so the token stays good and no further call refreshes it.
+void TestAuthService::hugeLifetimesNeverLookStale() {
+    QFETCH(QByteArray, minutes);
+    BackendFixture fixture;
+    fixture.storeSession(-1);
+    fixture.server.on("POST", "/api/refresh",
+                      TestHttpServer::Reply{
+                          200, R"({"accessToken":"new","refreshToken":"r2","expiresInMinutes":)" +
+                                   minutes.toStdString() + "}"});
+    const AuthService auth(fixture.environment());
+
+    QCOMPARE(awaitTask(auth.validAccessToken()), u"new");
+    const QDateTime expiresAt = awaitTask(auth.getExpiration()).value();
+    QVERIFY(expiresAt > QDateTime::currentDateTime().addYears(200));
+    QCOMPARE(awaitTask(auth.validAccessToken()), u"new");
+    QCOMPARE(fixture.server.requestsTo("/api/refresh").size(), 1u);
+}
+
 void TestAuthService::refreshOutcomes_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -256,11 +285,6 @@ void TestAuthService::refreshOutcomes_data() {
         << std::optional<qint64>();
     QTest::newRow("expiresInMinutes real")
         << 200 << QByteArray(R"({"accessToken":"new","refreshToken":"r2","expiresInMinutes":1.5})")
-        << std::optional<qint64>();
-    QTest::newRow("expiresInMinutes beyond any date")
-        << 200
-        << QByteArray(
-               R"({"accessToken":"new","refreshToken":"r2","expiresInMinutes":9223372036854775807})")
         << std::optional<qint64>();
     QTest::newRow("refused") << 401 << QByteArray(R"({"message":"expired"})")
                              << std::optional<qint64>();

@@ -1,10 +1,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <mutex>
 
 #include "app/model/vpn_server.h"
 #include "app/providers/xray_config_builder.h"
 #include "app/services/v2ray_channel.h"
+#include "channel/method_channel.h"
+#include "host/native/worker_messenger.h"
 #include "tests/support/await_task.h"
 #include "tests/support/native_host_fixture.h"
 
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void emptyHostFailsInTheHost();
     void disconnectStopsTheHelperBeforeTheCore();
     void disconnectWaitsForARunningConnect();
+    void helperTimeoutsReachTheHost();
 };
 
 void TestV2RayChannel::helperResultFromMap() {
@@ -177,6 +181,39 @@ void TestV2RayChannel::disconnectWaitsForARunningConnect() {
     QCOMPARE(host.helperRequests(),
              (Requests{"stop srv.example", "start srv.example", "stop srv.example"}));
     QVERIFY(!awaitTask(channel.getVpnRunning()));
+}
+
+// Each helper action carries its own time-out to the host: 8 s for the stop before a start,
+// 30 s for the start, 20 s for the rollback's stop and for a disconnect.
+void TestV2RayChannel::helperTimeoutsReachTheHost() {
+    host::WorkerMessenger messenger;
+    channel::MethodChannel native(messenger, "v2ray");
+    std::mutex guard;
+    std::vector<std::string> helperCalls;
+    bool running = false;
+    native.SetMethodCallHandler([&](const channel::MethodCall& call) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (call.method == "start" || call.method == "stop") {
+            running = call.method == "start";
+            return channel::MethodResult::Success(true);
+        }
+        if (call.method == "isRunning")
+            return channel::MethodResult::Success(running);
+        const auto& arguments = std::get<EncodableMap>(call.arguments);
+        const std::string action = std::get<std::string>(arguments.at("action"));
+        helperCalls.push_back(action + " " + std::get<std::string>(arguments.at("timeoutMs")));
+        // The start is refused, so that the rollback's stop is asked for too.
+        return channel::MethodResult::Success(EncodableMap{
+            {"ok", action == "stop"}, {"exitCode", int32_t{action == "stop" ? 0 : 5}}});
+    });
+    V2RayChannel channel(messenger, fastTimings());
+
+    QCOMPARE(failureOf(channel.startVpnMethod(configuration(), {}, "allow", kHost)),
+             "Exception: helper start failed (exit=5, timeout=false)");
+    awaitTask(channel.safeStopWindows(kHost));
+
+    std::lock_guard<std::mutex> lock(guard);
+    QCOMPARE(helperCalls, (Requests{"stop 8000", "start 30000", "stop 20000", "stop 20000"}));
 }
 
 QTEST_GUILESS_MAIN(TestV2RayChannel)

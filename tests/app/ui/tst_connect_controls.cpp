@@ -227,7 +227,9 @@ void TestConnectControls::refusalsShowTheBackendsMessage() {
 
     QTRY_COMPARE(f.message(), shown);
     QCOMPARE(f.messageAction(), action);
-    QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+    // The refusal stays on the home page as the failed start's reason, until the next start.
+    QCOMPARE(f.vpn->stateName(), QStringLiteral("error"));
+    QCOMPARE(f.vpn->failure(), VpnFailure::AccessRefused);
     QVERIFY(!f.engine.calls.join(' ').contains("startVpnMethod"));
 }
 
@@ -239,8 +241,17 @@ void TestConnectControls::subscribeActionOpensTheSubscriptionScreen() {
     f.driveTo("idle");
     f.click("powerTapTarget");
     QTRY_COMPARE(f.messageAction(), QStringLiteral("Subscribe"));
+    // The bar slides in; the action is clicked where it comes to rest.
+    QQuickItem* action = f.item("snackBarAction");
+    QPointF last(-1, -1);
+    QTRY_VERIFY([&] {
+        const QPointF now = action->mapToScene(QPointF(0, 0));
+        const bool still = now == last;
+        last = now;
+        return still && action->isVisible();
+    }());
 
-    f.click("snackBarAction");
+    f.click(action);
 
     QTRY_COMPARE(f.currentPage(), QStringLiteral("subscriptionScreen"));
     QCOMPARE(f.message(), QString());
@@ -294,7 +305,10 @@ void TestConnectControls::failuresBeforeTheStartAreShown() {
 
     QTRY_VERIFY(!f.message().isEmpty());
     QVERIFY2(f.message().startsWith(shownPrefix), qPrintable(f.message()));
-    QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+    // Kept as the failed start's reason, with the failure's text beside it.
+    QCOMPARE(f.vpn->stateName(), QStringLiteral("error"));
+    QCOMPARE(f.vpn->failure(), VpnFailure::AccessCheckFailed);
+    QVERIFY(f.message().endsWith(f.vpn->failureDetail()));
     QCOMPARE(f.backend.requestsTo(kAccessPath.toStdString()).size(), size_t(deviceUidKnown));
 }
 

@@ -23,6 +23,7 @@ const Json kAlpha = {{"id", 1},
                      {"host", "alpha.example"},
                      {"port", 443},
                      {"server_Payment_type", "free"},
+                     {"available", true},
                      {"flag", "🇩🇪"}};
 const Json kBravo = {{"id", 2},
                      {"name", "Bravo"},
@@ -287,7 +288,8 @@ void TestServerScreen::usagePollsOnlyAfterAStartHere() {
     f.click("statusToggle");
     QTRY_VERIFY(controller->property("vpnRunning").toBool());
     QCOMPARE(f.vpn->stateName(), QStringLiteral("connected"));
-    QVERIFY(controller->property("usagePollActive").toBool());
+    // The running flag follows the state machine; the poll begins once the start's steps end.
+    QTRY_VERIFY(controller->property("usagePollActive").toBool());
     const size_t pollsBefore = f.backend.requestsTo(kStatsPath).size();
     QTRY_VERIFY(f.backend.requestsTo(kStatsPath).size() >= pollsBefore + 2);
 
@@ -344,7 +346,8 @@ void TestServerScreen::refusalsOnTheScreen() {
     QTRY_COMPARE(f.currentPage(), page);
     QTRY_COMPARE(f.message(), shown);
     QVERIFY(!controller->property("vpnRunning").toBool());
-    QCOMPARE(f.vpn->stateName(), QStringLiteral("idle"));
+    QCOMPARE(f.vpn->stateName(), QStringLiteral("error"));
+    QCOMPARE(f.vpn->failure(), VpnFailure::AccessRefused);
 }
 
 void TestServerScreen::toggleFailures_data() {

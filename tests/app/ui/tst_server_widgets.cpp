@@ -78,6 +78,10 @@ void TestServerWidgets::serverCardRules_data() {
     QTest::addColumn<double>("barValue");
     QTest::addColumn<QString>("initial");
 
+    // Badge texts in the light look's shades of the named colours, which read on the card.
+    const QColor red("#C62828");
+    const QColor green("#2E7D32");
+    const QColor grey("#616161");
     QTest::newRow("paid, available")
         << QByteArray(R"({"name":"berlin","server_Payment_type":"paid","available":true,
                           "traffic_used":25,"traffic_limit":100})")
@@ -85,20 +89,24 @@ void TestServerWidgets::serverCardRules_data() {
     QTest::newRow("paid, not available")
         << QByteArray(R"({"name":"Paris","server_Payment_type":"paid","available":false,
                           "traffic_used":50,"traffic_limit":100})")
-        << "LOCKED" << kRed << kGrey << false << kOrange << 0.5 << "P";
+        << "LOCKED" << red << kGrey << false << kOrange << 0.5 << "P";
     QTest::newRow("paid, available as the text true")
         << QByteArray(R"({"name":"Oslo","server_Payment_type":"paid","available":"true"})")
-        << "LOCKED" << kRed << kGrey << false << kOrange << 0.0 << "O";
+        << "LOCKED" << red << kGrey << false << kOrange << 0.0 << "O";
     QTest::newRow("free") << QByteArray(
-                                 R"({"name":"Tokyo","server_Payment_type":"free","traffic_used":300,
-                          "traffic_limit":100})")
-                          << "Free" << kGreen << kGreen << true << kGreen << 1.0 << "T";
+                                 R"({"name":"Tokyo","server_Payment_type":"free","available":true,
+                          "traffic_used":300,"traffic_limit":100})")
+                          << "Free" << green << kGreen << true << kGreen << 1.0 << "T";
+    // Under maintenance: marked, and not offered for a connect.
+    QTest::newRow("free, not available")
+        << QByteArray(R"({"name":"Lima","server_Payment_type":"free","available":false})")
+        << "Unavailable" << grey << kGrey << false << kGreen << 0.0 << "L";
     QTest::newRow("no payment type, available")
         << QByteArray(R"({"name":"Rome","available":true,"traffic_used":10,"traffic_limit":0})")
-        << "Free" << kGreen << kGreen << true << kBlue << 0.0 << "R";
+        << "Free" << green << kGreen << true << kBlue << 0.0 << "R";
     QTest::newRow("no payment type, not available, no name")
         << QByteArray(R"({"server_Payment_type":"","traffic_used":-5,"traffic_limit":10})")
-        << "Free" << kGreen << kGreen << true << kOrange << 0.0 << "?";
+        << "Unavailable" << grey << kGrey << false << kOrange << 0.0 << "?";
 }
 
 void TestServerWidgets::serverCardRules() {
