@@ -1,7 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Vesk
 
-// The administration console comes here; until then the page only carries its title.
-PlaceholderPage {
+// The administration console: for a signed-in administrator, five pages behind a bottom
+// navigation bar; for anyone else, and at once after a sign-out elsewhere, "Access denied".
+// A page is made afresh each time its tab is chosen, so it loads its data again.
+Page {
+    id: page
     objectName: "adminHomePage"
-    title: AppLocalizations.adminPanel
+
+    readonly property bool admitted: AuthProvider.isAdministrator
+    property int selectedIndex: 0
+    // Titles are English in every language; bar labels follow the interface language.
+    readonly property var entries: [
+        { "title": "Plans", "label": AppLocalizations.plans, "icon": 0xe54e /* local_offer */ },
+        { "title": "Servers", "label": AppLocalizations.servers, "icon": 0xe875 /* dns */ },
+        { "title": "Users", "label": AppLocalizations.users, "icon": 0xe7fb /* people */ },
+        { "title": "Devices", "label": AppLocalizations.devices, "icon": 0xe1b1 /* devices */ },
+        { "title": "Audit Logs", "label": AppLocalizations.audit, "icon": 0xe889 /* history */ }
+    ]
+
+    title: admitted ? "Admin - " + entries[selectedIndex].title : AppLocalizations.admin
+
+    header: TitleBar {
+        title: page.title
+        onBackClicked: AppNavigation.close(page)
+    }
+
+    Label {
+        objectName: "accessDenied"
+        visible: !page.admitted
+        anchors.centerIn: parent
+        text: AppLocalizations.accessDenied
+    }
+
+    Loader {
+        id: body
+        objectName: "adminBody"
+        anchors.fill: parent
+        active: page.admitted
+        sourceComponent: [plansPage, serversPage, usersPage, devicesPage, auditLogsPage][page.selectedIndex]
+    }
+
+    footer: TabBar {
+        objectName: "adminTabBar"
+        visible: page.admitted
+        position: TabBar.Footer
+        currentIndex: page.selectedIndex
+
+        Repeater {
+            model: page.entries
+
+            TabButton {
+                id: tab
+                required property var modelData
+                required property int index
+
+                objectName: "adminTab" + tab.index
+                implicitHeight: 64
+                onClicked: page.selectedIndex = tab.index
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    MaterialIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        codepoint: tab.modelData.icon
+                        color: tab.checked ? tab.Material.accentColor : tab.Material.foreground
+                    }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.maximumWidth: tab.availableWidth
+                        text: tab.modelData.label
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: tab.checked ? tab.Material.accentColor : tab.Material.foreground
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: plansPage
+        AdminPendingPage { title: "Plans" }
+    }
+    Component {
+        id: serversPage
+        AdminServersPage {}
+    }
+    Component {
+        id: usersPage
+        AdminPendingPage { title: "Users" }
+    }
+    Component {
+        id: devicesPage
+        AdminPendingPage { title: "Devices" }
+    }
+    Component {
+        id: auditLogsPage
+        AdminPendingPage { title: "Audit Logs" }
+    }
 }

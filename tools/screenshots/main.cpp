@@ -1,6 +1,7 @@
-// Renders the home page, the drawer, the code prompt and the server screen in the light and the
-// dark theme and in every interface language to PNG files: the client against a local backend
-// with the demo data (free, paid and locked servers with flags and usage; a demo account).
+// Renders the home page, the drawer, the code prompt, the server screen and the administration
+// console (its frame, servers page and server form) in the light and the dark theme and in
+// every interface language to PNG files: the client against a local backend with the demo data
+// (free, paid and locked servers with flags and usage; a demo account; an administrator).
 //
 //   vesk_screenshots OUTPUT_FOLDER
 //
@@ -78,6 +79,44 @@ bool flag(RunningApp& app, const char* expression) {
     return app.evaluate(QString::fromLatin1(expression)).toBool();
 }
 
+// The administration console signed in as the administrator: its frame, the servers page and
+// the form of a server.
+void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photographer& photographer) {
+    app.evaluate(QStringLiteral("AuthProvider.signinQml('%1', '%2', true)")
+                     .arg(QString::fromStdString(backend.setup().adminEmail),
+                          QString::fromStdString(backend.setup().adminPassword)));
+    require(RunningApp::waitFor([&] { return flag(app, "AuthProvider.isAdministrator"); }),
+            "the administrator did not sign in");
+    app.restartFromRoot();
+    require(RunningApp::waitFor([&] { return app.currentPage() == QLatin1String("vpnHomePage"); }),
+            "the home page did not come back");
+    QQuickItem* drawer = app.item(QStringLiteral("homeDrawer"));
+    QMetaObject::invokeMethod(drawer, "open");
+    require(RunningApp::waitFor([&] { return drawer->property("position").toReal() == 1.0; }),
+            "the drawer did not open");
+    app.click(QStringLiteral("drawerAdminPanel"));
+    require(
+        RunningApp::waitFor([&] { return app.currentPage() == QLatin1String("adminHomePage"); }),
+        "the console did not open");
+    photographer.shoot(QStringLiteral("admin_console"));
+
+    app.click(QStringLiteral("adminTab1"));
+    require(RunningApp::waitFor([&] {
+                QObject* list = app.find(QStringLiteral("adminServerList"));
+                return list && list->property("count").toInt() > 0;
+            }),
+            "the admin server list did not load");
+    photographer.shoot(QStringLiteral("admin_servers"));
+
+    app.click(QStringLiteral("editServerButton"));
+    require(RunningApp::waitFor([&] {
+                QObject* form = app.find(QStringLiteral("serverFormDialog"));
+                return form && form->property("opened").toBool();
+            }),
+            "the server form did not open");
+    photographer.shoot(QStringLiteral("admin_server_form"));
+}
+
 void takeAll(const QDir& folder) {
     BackendProcess backend;
     RunningApp app({backend.baseUrl(), {}, {}});
@@ -122,6 +161,8 @@ void takeAll(const QDir& folder) {
             }),
             "the server screen did not load");
     photographer.shoot(QStringLiteral("servers"));
+
+    shootAdminConsole(app, backend, photographer);
 }
 
 }  // namespace
