@@ -48,6 +48,7 @@ Page {
         visible: page.admitted
         position: TabBar.Footer
         currentIndex: page.selectedIndex
+        onCurrentIndexChanged: page.selectedIndex = currentIndex
 
         Repeater {
             model: page.entries
@@ -59,7 +60,6 @@ Page {
 
                 objectName: "adminTab" + tab.index
                 implicitHeight: 64
-                onClicked: page.selectedIndex = tab.index
                 contentItem: ColumnLayout {
                     spacing: 2
                     MaterialIcon {

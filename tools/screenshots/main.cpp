@@ -100,7 +100,8 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
         "the console did not open");
     photographer.shoot(QStringLiteral("admin_console"));
 
-    app.click(QStringLiteral("adminTab1"));
+    // The tabs and list entries are made by delegates, outside the object tree find() searches.
+    app.item(QStringLiteral("adminHomePage"))->setProperty("selectedIndex", 1);
     require(RunningApp::waitFor([&] {
                 QObject* list = app.find(QStringLiteral("adminServerList"));
                 return list && list->property("count").toInt() > 0;
@@ -108,9 +109,10 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
             "the admin server list did not load");
     photographer.shoot(QStringLiteral("admin_servers"));
 
-    app.click(QStringLiteral("editServerButton"));
+    QQuickItem* serversPage = app.item(QStringLiteral("adminServersPage"));
+    app.evaluate(QStringLiteral("openForm(controller.records[0])"), serversPage);
     require(RunningApp::waitFor([&] {
-                QObject* form = app.find(QStringLiteral("serverFormDialog"));
+                auto* form = serversPage->property("form").value<QObject*>();
                 return form && form->property("opened").toBool();
             }),
             "the server form did not open");

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -121,8 +122,9 @@ Item {
     Component {
         id: formComponent
         ServerFormDialog {
-            onAccepted: controller.save(server, values)
-            onClosed: destroy()
+            id: form
+            onAccepted: controller.save(form.server, form.values)
+            onClosed: form.destroy()
         }
     }
 }

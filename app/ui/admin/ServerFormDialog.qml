@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -58,8 +59,9 @@ Dialog {
     padding: 0
     topPadding: 0
 
-    contentItem: ScrollView {
+    ScrollView {
         id: scroller
+        anchors.fill: parent
         clip: true
         contentWidth: availableWidth
 
@@ -70,24 +72,76 @@ Dialog {
             Repeater {
                 model: dialog.fields
 
-                Loader {
+                // One control of the kind the field asks for; the other two stay hidden.
+                ColumnLayout {
                     id: control
                     required property var modelData
                     readonly property string key: modelData.key
-                    readonly property string label: modelData.label
+                    readonly property string kind: modelData.kind || "text"
+                    readonly property bool textual: kind === "text" || kind === "number"
+                                                    || kind === "secret"
 
-                    objectName: "serverField_" + key
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
-                    sourceComponent: {
-                        switch (modelData.kind) {
-                        case "switch":
-                            return switchControl
-                        case "payment":
-                            return paymentControl
-                        default:
-                            return textControl
+                    spacing: 0
+
+                    Label {
+                        visible: control.textual
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        text: control.modelData.label
+                        font.pixelSize: 12
+                        opacity: 0.7
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    TextField {
+                        objectName: control.textual ? "serverInput_" + control.key : ""
+                        visible: control.textual
+                        Layout.fillWidth: true
+                        topPadding: 4
+                        text: control.textual ? dialog.values[control.key] : ""
+                        // A stored key is never sent back: typing replaces it, an empty field
+                        // keeps it.
+                        placeholderText: control.kind === "secret" && dialog.server
+                                         && dialog.server.sshKeySet
+                                         ? AppLocalizations.sshKeyUnchanged : ""
+                        echoMode: control.kind === "secret" ? TextInput.Password : TextInput.Normal
+                        inputMethodHints: control.kind === "number" ? Qt.ImhFormattedNumbersOnly
+                                                                    : Qt.ImhNone
+                        horizontalAlignment: TextInput.AlignLeft
+                        onTextEdited: dialog.values[control.key] = text
+                    }
+
+                    Switch {
+                        objectName: control.kind === "switch" ? "serverInput_" + control.key : ""
+                        visible: control.kind === "switch"
+                        text: control.modelData.label
+                        checked: control.kind === "switch" && dialog.values[control.key]
+                        onToggled: dialog.values[control.key] = checked
+                    }
+
+                    RowLayout {
+                        visible: control.kind === "payment"
+                        Layout.topMargin: 8
+
+                        Label {
+                            text: control.modelData.label
+                        }
+                        ComboBox {
+                            objectName: control.kind === "payment" ? "serverInput_" + control.key
+                                                                   : ""
+                            Layout.fillWidth: true
+                            textRole: "text"
+                            valueRole: "value"
+                            model: [
+                                { "text": AppLocalizations.free, "value": "free" },
+                                { "text": AppLocalizations.paid, "value": "paid" }
+                            ]
+                            Component.onCompleted: {
+                                currentIndex = Math.max(0, indexOfValue(dialog.values[control.key]))
+                            }
+                            onActivated: dialog.values[control.key] = currentValue
                         }
                     }
                 }
@@ -95,93 +149,26 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
         Button {
             objectName: "serverFormCancel"
+            Layout.bottomMargin: 8
             text: AppLocalizations.cancel
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
         Button {
             objectName: "serverFormSave"
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
             text: AppLocalizations.save
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-        }
-    }
-
-    Component {
-        id: textControl
-
-        ColumnLayout {
-            id: textBox
-            readonly property var field: parent.modelData
-            readonly property bool secret: field.kind === "secret"
-
-            spacing: 0
-
-            Label {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                text: textBox.field.label
-                font.pixelSize: 12
-                opacity: 0.7
-                horizontalAlignment: Text.AlignLeft
-            }
-            TextField {
-                objectName: "serverInput_" + textBox.field.key
-                Layout.fillWidth: true
-                topPadding: 4
-                text: dialog.values[textBox.field.key]
-                // A stored key is never sent back; typing replaces it, leaving it empty keeps it.
-                placeholderText: textBox.secret && dialog.server && dialog.server.sshKeySet
-                                 ? AppLocalizations.sshKeyUnchanged : ""
-                echoMode: textBox.secret ? TextInput.Password : TextInput.Normal
-                inputMethodHints: textBox.field.kind === "number" ? Qt.ImhFormattedNumbersOnly
-                                                                  : Qt.ImhNone
-                horizontalAlignment: TextInput.AlignLeft
-                onTextEdited: dialog.values[textBox.field.key] = text
-            }
-        }
-    }
-
-    Component {
-        id: switchControl
-
-        Switch {
-            readonly property var field: parent.modelData
-
-            objectName: "serverInput_" + field.key
-            text: field.label
-            checked: dialog.values[field.key]
-            onToggled: dialog.values[field.key] = checked
-        }
-    }
-
-    Component {
-        id: paymentControl
-
-        RowLayout {
-            id: paymentRow
-            readonly property var field: parent.modelData
-
-            Label {
-                text: paymentRow.field.label
-            }
-            ComboBox {
-                objectName: "serverInput_" + paymentRow.field.key
-                Layout.fillWidth: true
-                textRole: "text"
-                valueRole: "value"
-                model: [
-                    { "text": AppLocalizations.free, "value": "free" },
-                    { "text": AppLocalizations.paid, "value": "paid" }
-                ]
-                Component.onCompleted: {
-                    currentIndex = Math.max(0, indexOfValue(dialog.values["server_Payment_type"]))
-                }
-                onActivated: dialog.values["server_Payment_type"] = currentValue
-            }
+            onClicked: dialog.accept()
         }
     }
 }

@@ -11,7 +11,7 @@ namespace vesk {
 // The servers page of the administration console: every server in one list (no pages, no
 // search), the server form's values, and create, update and delete, each followed by a
 // reload.
-class AdminServersController : public AdminListController {
+class AdminServersController : public vesk::AdminListController {
     Q_OBJECT
     QML_ELEMENT
 
