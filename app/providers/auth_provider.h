@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QObject>
@@ -13,6 +14,9 @@
 #include "app/services/app_environment.h"
 #include "app/services/auth_service.h"
 #include "app/utils/json.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -25,6 +29,8 @@ namespace vesk {
 // and the failure's text form otherwise.
 class AuthProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY changed)
     // Signed in with an administrator account: what admits to the administration console.
@@ -35,6 +41,9 @@ class AuthProvider : public QObject {
     Q_PROPERTY(bool hasAccessToken READ hasAccessToken NOTIFY changed)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static AuthProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<AuthProvider>(); }
+
     explicit AuthProvider(AppEnvironment environment, QObject* parent = nullptr);
 
     const std::optional<User>& user() const { return user_; }

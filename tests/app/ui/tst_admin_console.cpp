@@ -110,8 +110,6 @@ class TestAdminConsole : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
-
     void onlyAnAdministratorIsAdmitted_data();
     void onlyAnAdministratorIsAdmitted();
     void signOutElsewhereRefusesAtOnce();
