@@ -48,7 +48,11 @@ Page {
         visible: page.admitted
         position: TabBar.Footer
         currentIndex: page.selectedIndex
-        onCurrentIndexChanged: page.selectedIndex = currentIndex
+        // The bar has no current tab until its buttons are made.
+        onCurrentIndexChanged: {
+            if (currentIndex >= 0)
+                page.selectedIndex = currentIndex
+        }
 
         Repeater {
             model: page.entries

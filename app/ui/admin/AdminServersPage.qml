@@ -25,7 +25,8 @@ Item {
     function openForm(server) {
         form = formComponent.createObject(page, {
             "server": server,
-            "values": controller.formValues(server)
+            // A script object of its own, which the form's controls change in place.
+            "values": Object.assign({}, controller.formValues(server))
         })
         form.open()
     }

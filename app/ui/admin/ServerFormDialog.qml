@@ -16,6 +16,10 @@ Dialog {
     property var server: null
     property var values: ({})
 
+    function setValue(key, value) {
+        values[key] = value
+    }
+
     // The controls in order: kind "text" (the default), "number", "secret", "payment" or
     // "switch". Labels marked English stay English in every language.
     readonly property var fields: [
@@ -52,6 +56,7 @@ Dialog {
 
     title: server ? AppLocalizations.editServer : AppLocalizations.createServer
     modal: true
+    focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
@@ -110,7 +115,7 @@ Dialog {
                         inputMethodHints: control.kind === "number" ? Qt.ImhFormattedNumbersOnly
                                                                     : Qt.ImhNone
                         horizontalAlignment: TextInput.AlignLeft
-                        onTextEdited: dialog.values[control.key] = text
+                        onTextEdited: dialog.setValue(control.key, text)
                     }
 
                     Switch {
@@ -118,7 +123,7 @@ Dialog {
                         visible: control.kind === "switch"
                         text: control.modelData.label
                         checked: control.kind === "switch" && dialog.values[control.key]
-                        onToggled: dialog.values[control.key] = checked
+                        onToggled: dialog.setValue(control.key, checked)
                     }
 
                     RowLayout {
@@ -141,7 +146,7 @@ Dialog {
                             Component.onCompleted: {
                                 currentIndex = Math.max(0, indexOfValue(dialog.values[control.key]))
                             }
-                            onActivated: dialog.values[control.key] = currentValue
+                            onActivated: dialog.setValue(control.key, currentValue)
                         }
                     }
                 }
