@@ -54,13 +54,15 @@ Page {
                 page.selectedIndex = currentIndex
         }
 
+        // A fixed count, so that a change of language relabels the tabs instead of making them
+        // anew (which would move the bar back to its first tab).
         Repeater {
-            model: page.entries
+            model: 5
 
             TabButton {
                 id: tab
-                required property var modelData
                 required property int index
+                readonly property var entry: page.entries[index]
 
                 objectName: "adminTab" + tab.index
                 implicitHeight: 64
@@ -68,13 +70,13 @@ Page {
                     spacing: 2
                     MaterialIcon {
                         Layout.alignment: Qt.AlignHCenter
-                        codepoint: tab.modelData.icon
+                        codepoint: tab.entry.icon
                         color: tab.checked ? tab.Material.accentColor : tab.Material.foreground
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: tab.availableWidth
-                        text: tab.modelData.label
+                        text: tab.entry.label
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         color: tab.checked ? tab.Material.accentColor : tab.Material.foreground

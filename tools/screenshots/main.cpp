@@ -109,8 +109,10 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
             "the admin server list did not load");
     photographer.shoot(QStringLiteral("admin_servers"));
 
-    QQuickItem* serversPage = app.item(QStringLiteral("adminServersPage"));
-    app.evaluate(QStringLiteral("openForm(controller.records[0])"), serversPage);
+    auto* serversPage = app.item(QStringLiteral("adminBody"))->property("item").value<QObject*>();
+    auto* controller = serversPage->property("controller").value<QObject*>();
+    const QVariant firstServer = controller->property("records").toList().value(0);
+    QMetaObject::invokeMethod(serversPage, "openForm", Q_ARG(QVariant, firstServer));
     require(RunningApp::waitFor([&] {
                 auto* form = serversPage->property("form").value<QObject*>();
                 return form && form->property("opened").toBool();

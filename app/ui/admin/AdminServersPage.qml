@@ -61,12 +61,15 @@ Item {
             model: controller.records
             ScrollBar.vertical: ScrollBar {}
 
-            delegate: ItemDelegate {
+            // Only its two controls act, so the entry itself shows no hover or press.
+            delegate: Control {
                 id: entry
                 required property var modelData
 
                 objectName: "adminServer_" + modelData.id
                 width: ListView.view.width
+                padding: 8
+                leftPadding: 16
 
                 contentItem: RowLayout {
                     spacing: 8

@@ -1,4 +1,5 @@
 // The administration console and its servers page, driven offscreen over a scripted backend.
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
@@ -165,6 +166,12 @@ void TestAdminConsole::tabsTitleThePageAndStartItAfresh() {
     openServersTab(f);
     QCOMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Servers");
     QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+
+    // A change of language relabels the tabs and keeps the page.
+    qmlEngine(f.item("adminHomePage"))->retranslate();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Servers");
+    QCOMPARE(serverListReads(f), 1u);
 
     f.click("adminTab2");
     QTRY_COMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Users");
