@@ -12,16 +12,10 @@ Page {
 
     readonly property bool admitted: AuthProvider.isAdministrator
     property int selectedIndex: 0
-    // Titles are English in every language; bar labels follow the interface language.
-    readonly property var entries: [
-        { "title": "Plans", "label": AppLocalizations.plans, "icon": 0xe54e /* local_offer */ },
-        { "title": "Servers", "label": AppLocalizations.servers, "icon": 0xe875 /* dns */ },
-        { "title": "Users", "label": AppLocalizations.users, "icon": 0xe7fb /* people */ },
-        { "title": "Devices", "label": AppLocalizations.devices, "icon": 0xe1b1 /* devices */ },
-        { "title": "Audit Logs", "label": AppLocalizations.audit, "icon": 0xe889 /* history */ }
-    ]
+    // English in every language.
+    readonly property var titles: ["Plans", "Servers", "Users", "Devices", "Audit Logs"]
 
-    title: admitted ? "Admin - " + entries[selectedIndex].title : AppLocalizations.admin
+    title: admitted ? "Admin - " + titles[selectedIndex] : AppLocalizations.admin
 
     header: TitleBar {
         title: page.title
@@ -40,7 +34,20 @@ Page {
         objectName: "adminBody"
         anchors.fill: parent
         active: page.admitted
-        sourceComponent: [plansPage, serversPage, usersPage, devicesPage, auditLogsPage][page.selectedIndex]
+        sourceComponent: {
+            switch (page.selectedIndex) {
+            case 1:
+                return serversPage
+            case 2:
+                return usersPage
+            case 3:
+                return devicesPage
+            case 4:
+                return auditLogsPage
+            default:
+                return plansPage
+            }
+        }
     }
 
     footer: TabBar {
@@ -62,7 +69,10 @@ Page {
             TabButton {
                 id: tab
                 required property int index
-                readonly property var entry: page.entries[index]
+                readonly property string label: [AppLocalizations.plans, AppLocalizations.servers,
+                    AppLocalizations.users, AppLocalizations.devices, AppLocalizations.audit][index]
+                // local_offer, dns, people, devices, history
+                readonly property int glyph: [0xe54e, 0xe875, 0xe7fb, 0xe1b1, 0xe889][index]
 
                 objectName: "adminTab" + tab.index
                 implicitHeight: 64
@@ -70,13 +80,13 @@ Page {
                     spacing: 2
                     MaterialIcon {
                         Layout.alignment: Qt.AlignHCenter
-                        codepoint: tab.entry.icon
+                        codepoint: tab.glyph
                         color: tab.checked ? tab.Material.accentColor : tab.Material.foreground
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: tab.availableWidth
-                        text: tab.entry.label
+                        text: tab.label
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         color: tab.checked ? tab.Material.accentColor : tab.Material.foreground
