@@ -134,6 +134,8 @@ QtObject {
     readonly property string noInternetConnectionDetected: qsTr("No internet connection was detected. Please reconnect manually")
     readonly property string noPlan: qsTr("No plan")
     readonly property string noProgramsInThisFolder: qsTr("No programs in this folder")
+    // The admin servers page with an empty list.
+    readonly property string noServers: qsTr("No servers")
     readonly property string noSubscription: qsTr("No subscription")
     readonly property string noSubscriptionDataAvailable: qsTr("No subscription data available")
     readonly property string noSubscriptionHistoryAvailable: qsTr("No subscription history available")
@@ -197,6 +199,8 @@ QtObject {
     readonly property string sshBin: qsTr("SSH Bin")
     readonly property string sshConfigPath: qsTr("SSH Config Path")
     readonly property string sshKey: qsTr("SSH Key")
+    // The server form's SSH key field while the backend holds a key for the server.
+    readonly property string sshKeyUnchanged: qsTr("Unchanged (a key is stored)")
     readonly property string sshTimeout: qsTr("SSH Timeout")
     readonly property string sshUser: qsTr("SSH User")
     readonly property string startedAt: qsTr("Started At")

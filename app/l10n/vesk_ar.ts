@@ -478,6 +478,10 @@
         <translation>بدون خطة</translation>
     </message>
     <message>
+        <source>No servers</source>
+        <translation>لا توجد خوادم</translation>
+    </message>
+    <message>
         <source>No subscription</source>
         <translation>لا يوجد اشتراك</translation>
     </message>
@@ -700,6 +704,10 @@
     <message>
         <source>SSH Key</source>
         <translation>مفتاح SSH</translation>
+    </message>
+    <message>
+        <source>Unchanged (a key is stored)</source>
+        <translation>بدون تغيير (يوجد مفتاح محفوظ)</translation>
     </message>
     <message>
         <source>SSH Timeout</source>

@@ -478,6 +478,10 @@
         <translation>No plan</translation>
     </message>
     <message>
+        <source>No servers</source>
+        <translation>No servers</translation>
+    </message>
+    <message>
         <source>No subscription</source>
         <translation>No subscription</translation>
     </message>
@@ -700,6 +704,10 @@
     <message>
         <source>SSH Key</source>
         <translation>SSH Key</translation>
+    </message>
+    <message>
+        <source>Unchanged (a key is stored)</source>
+        <translation>Unchanged (a key is stored)</translation>
     </message>
     <message>
         <source>SSH Timeout</source>

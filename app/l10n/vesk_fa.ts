@@ -478,6 +478,10 @@
         <translation>بدون طرح</translation>
     </message>
     <message>
+        <source>No servers</source>
+        <translation>هیچ سروری وجود ندارد</translation>
+    </message>
+    <message>
         <source>No subscription</source>
         <translation>بدون اشتراک</translation>
     </message>
@@ -700,6 +704,10 @@
     <message>
         <source>SSH Key</source>
         <translation>کلید SSH</translation>
+    </message>
+    <message>
+        <source>Unchanged (a key is stored)</source>
+        <translation>بدون تغییر (یک کلید ذخیره شده است)</translation>
     </message>
     <message>
         <source>SSH Timeout</source>

@@ -478,6 +478,10 @@
         <translation>Без плана</translation>
     </message>
     <message>
+        <source>No servers</source>
+        <translation>Нет серверов</translation>
+    </message>
+    <message>
         <source>No subscription</source>
         <translation>Нет подписки</translation>
     </message>
@@ -700,6 +704,10 @@
     <message>
         <source>SSH Key</source>
         <translation>Ключ SSH</translation>
+    </message>
+    <message>
+        <source>Unchanged (a key is stored)</source>
+        <translation>Без изменений (ключ сохранён)</translation>
     </message>
     <message>
         <source>SSH Timeout</source>

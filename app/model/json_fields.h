@@ -24,6 +24,9 @@ public:
     // Raises JsonTypeError when `object` is not a JSON object.
     JsonFields(const Json& object, const char* recordName);
 
+    // The member as it is; null when absent.
+    const Json& member(const char* key) const { return value(key); }
+
     // The text form of the value; "" when null.
     QString text(const char* key) const;
     // The text form of the value; none when null.

@@ -33,6 +33,8 @@ class AuthProvider : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY changed)
+    // Signed in with an administrator account: what admits to the administration console.
+    Q_PROPERTY(bool isAdministrator READ isAdministrator NOTIFY changed)
     Q_PROPERTY(bool rememberMe READ rememberMe NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // QML needs only whether the backend accepted a sign-in; the token stays on the C++ side.
@@ -47,6 +49,7 @@ public:
     const std::optional<User>& user() const { return user_; }
     QVariant userValue() const;
     bool isAuthenticated() const { return isAuthenticated_; }
+    bool isAdministrator() const { return isAuthenticated_ && user_ && user_->isAdmin; }
     bool rememberMe() const { return rememberMe_; }
     bool isLoading() const { return isLoading_; }
     const std::optional<QString>& accessToken() const { return accessToken_; }

@@ -1,27 +1,12 @@
 #include "app/services/api_service.h"
 
-#include <map>
-
+#include "app/services/authorised_call.h"
 #include "app/services/secure_store.h"
 
 namespace vesk {
 namespace {
 
 const QString serverKey = QStringLiteral("server");
-
-// One AuthService for all ApiService instances of an environment, made at first use.
-std::shared_ptr<const AuthService> sharedAuthService(const AppEnvironment& env) {
-    struct Entry {
-        QNetworkAccessManager* network = nullptr;
-        QUrl baseUrl;
-        std::shared_ptr<const AuthService> auth;
-    };
-    static std::map<const SecureStore*, Entry> byStore;
-    Entry& entry = byStore[env.secureStore];
-    if (!entry.auth || entry.network != env.network || entry.baseUrl != env.apiBaseUrl)
-        entry = {env.network, env.apiBaseUrl, std::make_shared<const AuthService>(env)};
-    return entry.auth;
-}
 
 // A list answered bare or as the one member `key` of an object.
 Json unwrapList(Json answer, const char* key, const QString& invalidShapeMessage) {
@@ -43,15 +28,8 @@ ApiService::ApiService(AppEnvironment environment)
       http_(env_.network, env_.apiBaseUrl) {}
 
 QCoro::Task<Json> ApiService::send(Call call) const {
-    // Held by the frame, so the call finishes even if this service goes away meanwhile.
-    const std::shared_ptr<const AuthService> auth = auth_;
-    const HttpClient http = http_;
-
-    HttpHeaders headers = co_await auth->headers();
     const HttpResponse response =
-        co_await http.send(call.method, call.path, std::move(headers), std::move(call.body));
-    if (response.status == 401)
-        co_await auth->clearTokens();
+        co_await sendAuthorised(auth_, http_, call.method, call.path, std::move(call.body));
     if (!call.acceptedStatuses.isEmpty() && !call.acceptedStatuses.contains(response.status)) {
         throw Failure(call.failureShowsResponse ? call.failureMessage + response.text
                                                 : call.failureMessage);

@@ -199,7 +199,7 @@ Json ServerRepository::toAdminJson(const ServerRecord& s) {
                 {"encryption", s.encryption},
                 {"ssh_bin", s.sshBin},
                 {"ssh_user", s.sshUser},
-                {"ssh_key", s.sshKey},
+                {"ssh_key_set", !s.sshKey.empty()},
                 {"ssh_config_path", s.sshConfigPath},
                 {"xray_bin_path", s.xrayBinPath},
                 {"xray_stats_server", s.xrayStatsServer},

@@ -55,6 +55,8 @@ public:
     // The client's form. `open` tells whether this caller may use the server; the tunnel
     // identifier is handed out only then.
     static Json toClientJson(const ServerRecord& server, bool open);
+    // Every setting but the SSH key, a secret that never leaves the backend: "ssh_key_set"
+    // tells whether one is stored.
     static Json toAdminJson(const ServerRecord& server);
 
 private:

@@ -1,6 +1,7 @@
 #include "routes/admin_server_routes.h"
 
 #include <limits>
+#include <utility>
 
 #include "http/http_error.h"
 #include "model/server_repository.h"
@@ -24,11 +25,16 @@ std::size_t maxLengthOf(const std::string& key) {
 }
 
 // Applies the members present in the body onto `fields`; absent or null members keep their
-// value.
+// value. The SSH key is never sent back to the console, so its form sends it empty unless the
+// administrator typed a new one: an empty key keeps the stored one.
 ServerFields applyBody(const JsonBody& body, ServerFields fields) {
     for (const auto& field : serverTextFields()) {
         if (auto text = body.optionalString(field.key, maxLengthOf(field.key))) {
-            fields.*field.member = trim(*text);
+            auto value = trim(*text);
+            if (value.empty() && field.member == &ServerFields::sshKey) {
+                continue;
+            }
+            fields.*field.member = std::move(value);
         }
     }
     if (auto port = body.optionalInteger("port", 1, 65535)) {

@@ -53,7 +53,9 @@ TEST_F(AdminServersTest, CreateUpdateDeleteRoundTrip) {
     ASSERT_EQ(created.status, 201) << created.text;
     const auto id = created.json["id"].get<std::int64_t>();
     for (auto it = body.begin(); it != body.end(); ++it) {
-        EXPECT_EQ(created.json[it.key()], it.value()) << it.key();
+        if (it.key() != "ssh_key") {
+            EXPECT_EQ(created.json[it.key()], it.value()) << it.key();
+        }
     }
 
     const auto list = api().get("/api/admin/servers", adminToken());
@@ -102,6 +104,52 @@ TEST_F(AdminServersTest, ChangesAreAudited) {
     EXPECT_EQ(entry["action"], "deleted");
     EXPECT_EQ(entry["old_values"]["port"], 443);
     EXPECT_TRUE(entry["new_values"].is_null());
+}
+
+// The stored key as the database holds it, copied into the notes where the API shows them.
+std::string storedSshKey(std::int64_t id) {
+    BackendTest::executeSql("UPDATE servers SET notes = ssh_key WHERE id = " + std::to_string(id));
+    const auto list = BackendTest::api().get("/api/admin/servers", BackendTest::adminToken());
+    for (const auto& server : list.json) {
+        if (server["id"] == id) {
+            return server["notes"].get<std::string>();
+        }
+    }
+    return "(no such server)";
+}
+
+TEST_F(AdminServersTest, SshKeyIsNeverSentBackAndAnEmptyOneKeepsTheStoredKey) {
+    const auto created =
+        api().post("/api/admin/servers", serverBody(uniqueText("Oslo ")), adminToken());
+    ASSERT_EQ(created.status, 201) << created.text;
+    const auto id = created.json["id"].get<std::int64_t>();
+    const auto path = "/api/admin/servers/" + std::to_string(id);
+
+    const auto list = api().get("/api/admin/servers", adminToken());
+    const auto listed = std::find_if(list.json.begin(), list.json.end(),
+                                     [&](const Json& server) { return server["id"] == id; });
+    ASSERT_NE(listed, list.json.end());
+    for (const Json& answer : {created.json, *listed, lastAuditEntry()["new_values"]}) {
+        EXPECT_FALSE(answer.contains("ssh_key")) << answer.dump();
+        EXPECT_EQ(answer["ssh_key_set"], true) << answer.dump();
+    }
+
+    // The console sends the key empty unless a new one was typed.
+    Json body = serverBody(uniqueText("Oslo "));
+    body["ssh_key"] = "  ";
+    ASSERT_EQ(api().put(path, body, adminToken()).status, 200);
+    EXPECT_EQ(storedSshKey(id), "/etc/vesk/key");
+
+    body["ssh_key"] = " /etc/vesk/new-key ";
+    const auto replaced = api().put(path, body, adminToken());
+    ASSERT_EQ(replaced.status, 200);
+    EXPECT_EQ(replaced.json["ssh_key_set"], true);
+    EXPECT_EQ(storedSshKey(id), "/etc/vesk/new-key");
+
+    body["ssh_key"] = "";
+    const auto without = api().post("/api/admin/servers", body, adminToken());
+    ASSERT_EQ(without.status, 201);
+    EXPECT_EQ(without.json["ssh_key_set"], false);
 }
 
 TEST_F(AdminServersTest, RefusesMistypedAndMissingFields) {

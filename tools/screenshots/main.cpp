@@ -1,10 +1,10 @@
-// Renders the home page, the drawer, the code prompt, the server screen and the split-tunnelling
-// settings in the light and the dark theme and in every interface language to PNG files: the
-// client against a local backend with the demo data (free, paid and locked servers with flags and
-// usage; a demo account). Also the states a user meets when things go wrong or change: a connect
-// that failed (no helper service), the home page and server screen at the smallest window size,
-// the backend out of reach, and the server screen while connected (stand-in core and helper
-// service).
+// Renders the home page, the drawer, the code prompt, the server screen, the split-tunnelling
+// settings and the administration console (its frame, servers page and server form) in the light
+// and the dark theme and in every interface language to PNG files: the client against a local
+// backend with the demo data (free, paid and locked servers with flags and usage; a demo account;
+// an administrator). Also the states a user meets when things go wrong or change: a connect that
+// failed (no helper service), the home page and server screen at the smallest window size, the
+// backend out of reach, and the server screen while connected (stand-in core and helper service).
 //
 //   vesk_screenshots OUTPUT_FOLDER
 //
@@ -86,6 +86,48 @@ void require(bool condition, const char* what) {
 
 bool flag(RunningApp& app, const char* expression) {
     return app.evaluate(QString::fromLatin1(expression)).toBool();
+}
+
+// The administration console signed in as the administrator: its frame, the servers page and
+// the form of a server.
+void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photographer& photographer) {
+    app.evaluate(QStringLiteral("AuthProvider.signinQml('%1', '%2', true)")
+                     .arg(QString::fromStdString(backend.setup().adminEmail),
+                          QString::fromStdString(backend.setup().adminPassword)));
+    require(RunningApp::waitFor([&] { return flag(app, "AuthProvider.isAdministrator"); }),
+            "the administrator did not sign in");
+    app.restartFromRoot();
+    require(RunningApp::waitFor([&] { return app.currentPage() == QLatin1String("vpnHomePage"); }),
+            "the home page did not come back");
+    QQuickItem* drawer = app.item(QStringLiteral("homeDrawer"));
+    QMetaObject::invokeMethod(drawer, "open");
+    require(RunningApp::waitFor([&] { return drawer->property("position").toReal() == 1.0; }),
+            "the drawer did not open");
+    app.click(QStringLiteral("drawerAdminPanel"));
+    require(
+        RunningApp::waitFor([&] { return app.currentPage() == QLatin1String("adminHomePage"); }),
+        "the console did not open");
+    photographer.shoot(QStringLiteral("admin_console"));
+
+    // The tabs and list entries are made by delegates, outside the object tree find() searches.
+    app.item(QStringLiteral("adminHomePage"))->setProperty("selectedIndex", 1);
+    require(RunningApp::waitFor([&] {
+                QObject* list = app.find(QStringLiteral("adminServerList"));
+                return list && list->property("count").toInt() > 0;
+            }),
+            "the admin server list did not load");
+    photographer.shoot(QStringLiteral("admin_servers"));
+
+    auto* serversPage = app.item(QStringLiteral("adminBody"))->property("item").value<QObject*>();
+    auto* controller = serversPage->property("controller").value<QObject*>();
+    const QVariant firstServer = controller->property("records").toList().value(0);
+    QMetaObject::invokeMethod(serversPage, "openForm", Q_ARG(QVariant, firstServer));
+    require(RunningApp::waitFor([&] {
+                auto* form = serversPage->property("form").value<QObject*>();
+                return form && form->property("opened").toBool();
+            }),
+            "the server form did not open");
+    photographer.shoot(QStringLiteral("admin_server_form"));
 }
 
 // Opens the split-tunnelling page from the home page and waits until it shows what is stored.
@@ -277,6 +319,8 @@ void takeAll(const QDir& folder) {
     photographer.shoot(QStringLiteral("servers_minimum"));
     closeServerScreen(app);
     window.resize(normal);
+
+    shootAdminConsole(app, backend, photographer);
 }
 
 }  // namespace

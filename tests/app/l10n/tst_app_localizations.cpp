@@ -35,7 +35,7 @@ const QStringList kEnglishTexts{
     "LOCKED", "Log In", "Log In With Code", "Logged in successfully", "Logout", "MB", "Min 6 chars",
     "N/A", "NA", "Name", "New", "No active plan", "No apps selected", "No checkout url returned",
     "No email available", "No internet connection was detected. Please reconnect manually",
-    "No plan", "No subscription", "No subscription data available",
+    "No plan", "No servers", "No subscription", "No subscription data available",
     "No subscription history available", "No User", "No user data available", "Not authenticated",
     "Notes", "OK", "Old", "Only selected .exe files will use VPN.", "OPEN", "Open Settings", "Paid",
     "Password", "Passwords do not match", "Payment type", "Personal Information", "Plan", "Plans",
@@ -47,7 +47,7 @@ const QStringList kEnglishTexts{
     "Selected .exe files will bypass VPN.", "Send", "Servers", "Settings",
     "Settings saved. Reconnect VPN to apply changes.", "Short id", "Sign In",
     "Sign in with email and password or with your access code.", "Sign up", "Sni", "SSH Bin",
-    "SSH Config Path", "SSH Key", "SSH Timeout", "SSH User", "Started At", "Status", "Stop",
+    "SSH Config Path", "SSH Key", "Unchanged (a key is stored)", "SSH Timeout", "SSH User", "Started At", "Status", "Stop",
     "Stripe price id", "Subscribe", "Subscription", "Subscription activated!", "Subscription Dates",
     "Subscription History", "Total Traffic", "Traffic Limit", "Traffic limit", "Traffic Used",
     "Traffic used", "Type", "Unknown action", "Unknown Plan", "Up", "Upgrade",
@@ -119,7 +119,7 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 233);
+    QCOMPARE(english.size(), 235);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();

@@ -1,0 +1,96 @@
+#include "app/ui/admin/admin_list_controller.h"
+
+#include "app/providers/api_provider.h"
+#include "app/utils/detached_task.h"
+#include "app/utils/failure.h"
+
+namespace vesk {
+
+void AdminListController::componentComplete() {
+    load(1);
+}
+
+AdminApiService AdminListController::api() const {
+    return AdminApiService(apiProvider_->environment());
+}
+
+void AdminListController::load(int page) {
+    if (!apiProvider_) {
+        report(QStringLiteral("Exception: the admin page has no apiProvider"));
+        return;
+    }
+    const quint64 request = ++latestLoad_;
+    setLoading(true);
+    detach(takeLoad(this, request, fetch(api(), page, search_)));
+}
+
+QCoro::Task<> AdminListController::takeLoad(QPointer<AdminListController> self, quint64 request,
+                                            QCoro::Task<Loaded> loading) {
+    std::optional<Loaded> loaded;
+    QString failure;
+    try {
+        loaded = co_await std::move(loading);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        if (!loaded)
+            reportZoneError(failure);
+        co_return;
+    }
+    // Only the newest load ends the loading state and shows its outcome.
+    const bool newest = request == self->latestLoad_;
+    if (newest)
+        self->setLoading(false);
+    if (!loaded) {
+        if (newest)
+            self->report(failure);
+        else
+            reportZoneError(failure);
+        co_return;
+    }
+    if (!newest)
+        co_return;
+    self->records_ = std::move(loaded->records);
+    self->currentPage_ = static_cast<int>(loaded->currentPage);
+    self->lastPage_ = static_cast<int>(loaded->lastPage);
+    Q_EMIT self->recordsChanged();
+    Q_EMIT self->pagesChanged();
+}
+
+void AdminListController::change(QCoro::Task<> task) {
+    detach(changeThenReload(this, std::move(task)));
+}
+
+QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController> self,
+                                                    QCoro::Task<> task) {
+    std::optional<QString> failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    if (!self) {
+        if (failure)
+            reportZoneError(*failure);
+        co_return;
+    }
+    if (failure)
+        self->report(*failure);
+    else
+        self->reload();
+}
+
+void AdminListController::setLoading(bool loading) {
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    Q_EMIT loadingChanged();
+}
+
+void AdminListController::report(const QString& failureText) {
+    reportZoneError(failureText);
+    Q_EMIT failed(failureText);
+}
+
+}  // namespace vesk

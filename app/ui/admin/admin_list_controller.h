@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+
+#include <QtQml/qqmlparserstatus.h>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include "app/services/admin_api_service.h"
+
+namespace vesk {
+
+class ApiProvider;
+
+// The list of one administration page: its records, the loading flag, the page numbers and the
+// search text, and the changes made from the page. Subclasses say how a page is fetched.
+//
+// The list loads page 1 once the object is complete (with `apiProvider` set). Only the newest
+// load is taken: an answer that arrives after a newer load was started is dropped, so a slow
+// answer never overwrites a newer one, and the loading flag stays until the newest one ends.
+// Failures of loads and changes go to the top-level handler and, while the page exists, to
+// `failed` with their text for the view to show; a failed load keeps the previous records.
+// Nothing is reported to the view once it is gone.
+class AdminListController : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_INTERFACES(QQmlParserStatus)
+    // The backend calls go through its environment.
+    Q_PROPERTY(vesk::ApiProvider* apiProvider MEMBER apiProvider_ NOTIFY apiProviderChanged)
+    // The text the next load searches for, as typed (not trimmed).
+    Q_PROPERTY(QString search MEMBER search_ NOTIFY searchChanged)
+
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Record values (AdminVpnServer, AdminUser, ...), in the backend's order.
+    Q_PROPERTY(QVariantList records READ records NOTIFY recordsChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY pagesChanged)
+    Q_PROPERTY(int lastPage READ lastPage NOTIFY pagesChanged)
+    Q_PROPERTY(bool hasPreviousPage READ hasPreviousPage NOTIFY pagesChanged)
+    Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY pagesChanged)
+
+public:
+    using QObject::QObject;
+
+    bool loading() const { return loading_; }
+    const QVariantList& records() const { return records_; }
+    int currentPage() const { return currentPage_; }
+    int lastPage() const { return lastPage_; }
+    bool hasPreviousPage() const { return currentPage_ >= 2; }
+    bool hasNextPage() const { return currentPage_ < lastPage_; }
+
+    // Loads `page` with the search text as it is now.
+    Q_INVOKABLE void load(int page = 1);
+    Q_INVOKABLE void reload() { load(currentPage_); }
+    Q_INVOKABLE void loadPreviousPage() { load(currentPage_ - 1); }
+    Q_INVOKABLE void loadNextPage() { load(currentPage_ + 1); }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void apiProviderChanged();
+    void searchChanged();
+    void loadingChanged();
+    void recordsChanged();
+    void pagesChanged();
+    // A load or a change failed; `failureText` is the failure's text form.
+    void failed(const QString& failureText);
+
+protected:
+    struct Loaded {
+        QVariantList records;
+        qint64 currentPage = 1;
+        qint64 lastPage = 1;
+    };
+
+    // Fetches one page. Runs on after the controller is gone, so it must not use `this` once
+    // suspended: everything it needs comes in by value.
+    virtual QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const = 0;
+
+    // The page's own client of the admin calls; needs `apiProvider` (set in QML with the
+    // controller, so it is there before the first load).
+    AdminApiService api() const;
+    // Runs a change made from the page; when it succeeds the current page is loaded again.
+    void change(QCoro::Task<> task);
+
+    template <typename Record>
+    static QVariantList toVariants(const QList<Record>& records) {
+        QVariantList list;
+        list.reserve(records.size());
+        for (const Record& record : records)
+            list.append(QVariant::fromValue(record));
+        return list;
+    }
+
+private:
+    static QCoro::Task<> takeLoad(QPointer<AdminListController> self, quint64 request,
+                                  QCoro::Task<Loaded> loading);
+    static QCoro::Task<> changeThenReload(QPointer<AdminListController> self, QCoro::Task<> task);
+    void setLoading(bool loading);
+    void report(const QString& failureText);
+
+    ApiProvider* apiProvider_ = nullptr;
+    QString search_;
+    bool loading_ = false;
+    QVariantList records_;
+    int currentPage_ = 1;
+    int lastPage_ = 1;
+    // Counts the loads started; only the answer of the newest is taken.
+    quint64 latestLoad_ = 0;
+};
+
+}  // namespace vesk

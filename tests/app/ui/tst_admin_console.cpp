@@ -1,0 +1,322 @@
+// The administration console and its servers page, driven offscreen over a scripted backend.
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+
+#include "app/ui/admin/server_form.h"
+#include "tests/app/ui/ui_fixture.h"
+#include "tests/support/await_task.h"
+
+using namespace vesk;
+using testing::awaitTask;
+using testing::TestHttpServer;
+using testing::UiFixture;
+
+namespace {
+
+const QByteArray kConsole = "AdminHomePage { anchors.fill: parent }";
+const std::string kServersPath = "/api/admin/servers";
+
+const Json kAdmin = {
+    {"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}};
+
+const Json kParis = {{"id", 7},
+                     {"name", "Paris"},
+                     {"host", "fr.example"},
+                     {"port", 8443},
+                     {"country", "France"},
+                     {"server_Payment_type", "paid"},
+                     {"public", false},
+                     {"traffic_used", 5},
+                     {"traffic_limit", 100},
+                     {"available", true},
+                     {"flow", "xtls-rprx-vision"},
+                     {"ssh_vless_flow", "old-flow"},
+                     {"ssh_key_set", true}};
+
+// What the form sends for a new server left as it opened.
+const Json kNewServerBody = Json::parse(R"({
+    "name": "", "host": "", "port": 443, "type": "", "cert_domain": "", "fingerprint": "",
+    "public_key": "", "short_id": "", "notes": "", "country": "", "flag": "",
+    "server_Payment_type": "free", "public": true, "traffic_used": 0,
+    "traffic_limit": 10737418240, "available": true, "sni": "", "uuid": "", "ptype": "",
+    "security": "", "flow": "", "encryption": "", "ssh_bin": "", "ssh_user": "", "ssh_key": "",
+    "ssh_config_path": "", "xray_bin_path": "", "xray_stats_server": "", "ssh_vless_flow": "",
+    "ssh_timeout": ""})");
+
+std::size_t serverListReads(const UiFixture& f) {
+    std::size_t count = 0;
+    for (const auto& request : f.backend.requestsTo(kServersPath))
+        count += request.method == "GET";
+    return count;
+}
+
+Json lastBody(const UiFixture& f, const std::string& method, const std::string& path) {
+    for (const auto& request : f.backend.requests()) {
+        if (request.method == method && request.path == path)
+            return Json::parse(request.body);
+    }
+    return nullptr;
+}
+
+QObject* controllerOf(UiFixture& f) {
+    return f.item("adminServersPage")->property("controller").value<QObject*>();
+}
+
+// The console signed in as an administrator, on the servers tab with its list loaded.
+void openServersTab(UiFixture& f, const Json& servers = Json::array({kParis})) {
+    f.serveServers(Json::array());
+    f.backend.on("GET", kServersPath, TestHttpServer::Reply{200, servers.dump()});
+    f.backend.on("POST", kServersPath, TestHttpServer::Reply{201, kParis.dump()});
+    f.backend.on("PUT", kServersPath + "/7", TestHttpServer::Reply{200, kParis.dump()});
+    f.backend.on("DELETE", kServersPath + "/7", TestHttpServer::Reply{204, ""});
+    f.signIn(kAdmin);
+    f.show(kConsole);
+    f.click("adminTab1");
+    QTRY_COMPARE(serverListReads(f), 1u);
+    QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
+    QMetaObject::invokeMethod(f.item("adminServerList"), "forceLayout");
+}
+
+// The open server form.
+QObject* formOf(UiFixture& f) {
+    return f.item("adminServersPage")->property("form").value<QObject*>();
+}
+
+QQuickItem* input(UiFixture& f, const char* key) {
+    return f.item(QStringLiteral("serverInput_") + QLatin1String(key));
+}
+
+// Replaces the text of a form field as typing would.
+void retype(UiFixture& f, const char* key, const QString& text) {
+    QQuickItem* field = input(f, key);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    QTest::keyClick(f.window(), Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::keyClick(f.window(), character.toLatin1());
+}
+
+void save(UiFixture& f) {
+    f.click("serverFormSave");
+    QTRY_VERIFY(!formOf(f));
+}
+
+}  // namespace
+
+class TestAdminConsole : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onlyAnAdministratorIsAdmitted_data();
+    void onlyAnAdministratorIsAdmitted();
+    void signOutElsewhereRefusesAtOnce();
+    void tabsTitleThePageAndStartItAfresh();
+    void newServerSavedAtOnceSendsTheDefaults();
+    void editedServerKeepsWhatWasNotTouched();
+    void deleteAsksNothingAndReloads();
+    void failedSaveShowsItsTextAndKeepsTheList();
+    void lateAnswerDoesNotOverwriteNewerOne();
+    void formBody_data();
+    void formBody();
+};
+
+void TestAdminConsole::onlyAnAdministratorIsAdmitted_data() {
+    QTest::addColumn<QByteArray>("account");
+    QTest::addColumn<bool>("admitted");
+    QTest::newRow("guest") << QByteArray() << false;
+    QTest::newRow("user") << QByteArray(R"({"id":2,"name":"Sara","is_admin":false})") << false;
+    QTest::newRow("administrator") << QByteArray(kAdmin.dump().c_str()) << true;
+}
+
+void TestAdminConsole::onlyAnAdministratorIsAdmitted() {
+    QFETCH(QByteArray, account);
+    QFETCH(bool, admitted);
+    UiFixture f;
+    f.backend.on("GET", "/api/admin/plans", TestHttpServer::Reply{200, "{}"});
+    if (!account.isEmpty())
+        f.signIn(Json::parse(account.toStdString()));
+    f.show(kConsole);
+
+    QCOMPARE(f.item("accessDenied")->isVisible(), !admitted);
+    QCOMPARE(f.item("adminTabBar")->isVisible(), admitted);
+    QCOMPARE(f.item("adminHomePage")->property("title").toString(),
+             admitted ? QStringLiteral("Admin - Plans") : QStringLiteral("Admin"));
+    if (!admitted) {
+        QTest::qWait(50);
+        QVERIFY(f.backend.requests().empty());
+    }
+}
+
+void TestAdminConsole::signOutElsewhereRefusesAtOnce() {
+    UiFixture f;
+    openServersTab(f);
+    QVERIFY(!f.item("accessDenied")->isVisible());
+    awaitTask(f.auth->signout());
+    QTRY_VERIFY(f.item("accessDenied")->isVisible());
+    QVERIFY(!f.item("adminTabBar")->isVisible());
+    QVERIFY(!f.item("adminBody")->property("item").value<QObject*>());
+}
+
+void TestAdminConsole::tabsTitleThePageAndStartItAfresh() {
+    UiFixture f;
+    openServersTab(f);
+    QCOMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Servers");
+    QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+
+    // A change of language relabels the tabs and keeps the page.
+    qmlEngine(f.item("adminHomePage"))->retranslate();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Servers");
+    QCOMPARE(serverListReads(f), 1u);
+
+    f.click("adminTab2");
+    QTRY_COMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Users");
+    f.click("adminTab4");
+    QTRY_COMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Audit Logs");
+    f.click("adminTab1");
+    QTRY_COMPARE(serverListReads(f), 2u);
+}
+
+void TestAdminConsole::newServerSavedAtOnceSendsTheDefaults() {
+    UiFixture f;
+    openServersTab(f);
+    f.click("newServerButton");
+    QTRY_VERIFY(formOf(f)->property("opened").toBool());
+    QCOMPARE(formOf(f)->property("title").toString(), u"Create Server");
+    save(f);
+    QTRY_VERIFY(!lastBody(f, "POST", kServersPath).is_null());
+    QCOMPARE(QString::fromStdString(lastBody(f, "POST", kServersPath).dump()),
+             QString::fromStdString(kNewServerBody.dump()));
+    QTRY_COMPARE(serverListReads(f), 2u);
+}
+
+void TestAdminConsole::editedServerKeepsWhatWasNotTouched() {
+    UiFixture f;
+    openServersTab(f);
+    f.click("editServerButton");
+    QTRY_VERIFY(formOf(f)->property("opened").toBool());
+    QCOMPARE(formOf(f)->property("title").toString(), u"Edit Server");
+    // The stored key is not shown; the empty field says it stays.
+    QCOMPARE(input(f, "ssh_key")->property("text").toString(), QString());
+    QVERIFY(!input(f, "ssh_key")->property("placeholderText").toString().isEmpty());
+
+    retype(f, "traffic_limit", QStringLiteral("2048"));
+    retype(f, "port", QString());
+    save(f);
+    QTRY_VERIFY(!lastBody(f, "PUT", kServersPath + "/7").is_null());
+    const Json body = lastBody(f, "PUT", kServersPath + "/7");
+    QVERIFY2(body["traffic_limit"] == 2048, body.dump().c_str());
+    QVERIFY2(body["traffic_used"] == 5, body.dump().c_str());
+    QVERIFY2(body["port"] == 443, body.dump().c_str());
+    QVERIFY2(body["public"] == false, body.dump().c_str());
+    QVERIFY2(body["server_Payment_type"] == "paid", body.dump().c_str());
+    QVERIFY2(body["flow"] == "xtls-rprx-vision", body.dump().c_str());
+    QVERIFY2(body["ssh_vless_flow"] == "xtls-rprx-vision", body.dump().c_str());
+    QVERIFY2(body["ssh_key"] == "", body.dump().c_str());
+    QTRY_COMPARE(serverListReads(f), 2u);
+}
+
+void TestAdminConsole::deleteAsksNothingAndReloads() {
+    UiFixture f;
+    openServersTab(f);
+    f.backend.on("GET", kServersPath, TestHttpServer::Reply{200, "[]"});
+    f.click("deleteServerButton");
+    QTRY_COMPARE(f.backend.requestsTo(kServersPath + "/7").size(), 1u);
+    QCOMPARE(f.backend.requestsTo(kServersPath + "/7")[0].method, "DELETE");
+    QTRY_COMPARE(f.item("adminServerList")->property("count").toInt(), 0);
+    QTRY_VERIFY(f.item("noServers")->isVisible());
+}
+
+void TestAdminConsole::failedSaveShowsItsTextAndKeepsTheList() {
+    UiFixture f;
+    openServersTab(f);
+    f.backend.on("POST", kServersPath,
+                 TestHttpServer::Reply{422, R"({"message":"The host field is required."})"});
+    f.click("newServerButton");
+    QTRY_VERIFY(formOf(f)->property("opened").toBool());
+    save(f);
+    QTRY_COMPARE(f.message(),
+                 u"Exception: Request failed: {\"message\":\"The host field is required.\"}");
+    QCOMPARE(serverListReads(f), 1u);
+    QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+
+    // A list that cannot be loaded keeps what was shown.
+    f.backend.on("GET", kServersPath, TestHttpServer::Reply{500, "down"});
+    QMetaObject::invokeMethod(controllerOf(f), "reload");
+    QTRY_COMPARE(f.message(), u"Exception: Request failed: down");
+    QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
+    QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+}
+
+void TestAdminConsole::lateAnswerDoesNotOverwriteNewerOne() {
+    UiFixture f;
+    openServersTab(f);
+    // The first of the next two reads answers last.
+    std::atomic<int> reads{0};
+    f.backend.on("GET", kServersPath, [&reads](const TestHttpServer::Request&) {
+        if (reads++ == 0) {
+            Json stale = kParis;
+            stale["name"] = "Stale";
+            return TestHttpServer::Reply{200, Json::array({stale}).dump(), "application/json",
+                                         std::chrono::milliseconds(1500)};
+        }
+        return TestHttpServer::Reply{200,
+                                     Json::array({kParis, {{"id", 8}, {"name", "Rome"}}}).dump()};
+    });
+    QObject* controller = controllerOf(f);
+    QMetaObject::invokeMethod(controller, "reload");
+    QTRY_COMPARE(reads.load(), 1);
+    QMetaObject::invokeMethod(controller, "reload");
+    QTRY_COMPARE(f.item("adminServerList")->property("count").toInt(), 2);
+    // The loading state lasts until the newest read is in, and the stale one changes nothing.
+    QVERIFY(!controller->property("loading").toBool());
+    QTest::qWait(2000);
+    QCOMPARE(f.item("adminServerList")->property("count").toInt(), 2);
+    QCOMPARE(controller->property("records").toList().value(0).value<AdminVpnServer>().name,
+             u"Paris");
+}
+
+void TestAdminConsole::formBody_data() {
+    QTest::addColumn<QVariantMap>("edits");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("texts trimmed") << QVariantMap{{"name", " Paris "}, {"notes", "\tn \n"}}
+                                   << QByteArray(R"({"name":"Paris","notes":"n"})");
+    QTest::newRow("port cleared") << QVariantMap{{"port", ""}} << QByteArray(R"({"port":443})");
+    QTest::newRow("port with blanks")
+        << QVariantMap{{"port", " 8443 "}} << QByteArray(R"({"port":8443})");
+    QTest::newRow("port of letters")
+        << QVariantMap{{"port", "https"}} << QByteArray(R"({"port":443})");
+    QTest::newRow("port real") << QVariantMap{{"port", "443.5"}} << QByteArray(R"({"port":443})");
+    QTest::newRow("numbers unreadable")
+        << QVariantMap{{"traffic_used", "x"}, {"traffic_limit", ""}}
+        << QByteArray(R"({"traffic_used":0,"traffic_limit":10737418240})");
+    QTest::newRow("flow sent twice") << QVariantMap{{"flow", " xtls-rprx-vision "}}
+                                     << QByteArray(R"({"flow":"xtls-rprx-vision",)"
+                                                   R"("ssh_vless_flow":"xtls-rprx-vision"})");
+    QTest::newRow("switches and payment")
+        << QVariantMap{{"public", false}, {"available", false}, {"server_Payment_type", "paid"}}
+        << QByteArray(R"({"public":false,"available":false,"server_Payment_type":"paid"})");
+    QTest::newRow("no payment chosen") << QVariantMap{{"server_Payment_type", ""}}
+                                       << QByteArray(R"({"server_Payment_type":"free"})");
+}
+
+void TestAdminConsole::formBody() {
+    QFETCH(QVariantMap, edits);
+    QFETCH(QByteArray, expected);
+    QVariantMap values = server_form::initialValues(std::nullopt);
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it)
+        values.insert(it.key(), it.value());
+    const Json body = server_form::body(values);
+    QCOMPARE(body.size(), 30u);
+    Json wanted = kNewServerBody;
+    wanted.update(Json::parse(expected.toStdString()));
+    QCOMPARE(QString::fromStdString(body.dump()), QString::fromStdString(wanted.dump()));
+}
+
+QTEST_MAIN(TestAdminConsole)
+#include "tst_admin_console.moc"
