@@ -26,7 +26,7 @@ Item {
     function open() {
         built = true
         opened = true
-        panelLoader.item.forceActiveFocus()
+        (panelLoader.item as Item).forceActiveFocus()
     }
     function close() {
         opened = false
