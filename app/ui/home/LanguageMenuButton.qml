@@ -53,7 +53,8 @@ ToolButton {
 
     onClicked: {
         menuLoader.active = true
-        (menuLoader.item as Menu).open()
+        const menu = menuLoader.item as Menu
+        menu.open()
     }
 
     // Built on first use: laying out the flags and the Arabic and Persian names loads their
