@@ -25,7 +25,7 @@ ApplicationWindow {
     Material.background: AppTheme.shown.background
 
     // Mirrored from the root item, so that popups and dialogs in the overlay mirror too.
-    contentItem.parent.LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    contentItem.parent.LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
     contentItem.parent.LayoutMirroring.childrenInherit: true
 
     StackView {

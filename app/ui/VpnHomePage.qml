@@ -30,7 +30,8 @@ Page {
         deviceUsageProvider: DeviceUsageProvider
         onCodePromptWanted: {
             codeLoginDialog.setSource(Qt.resolvedUrl("home/CodeLoginDialog.qml"))
-            codeLoginDialog.item.open()
+            const dialog = codeLoginDialog.item as Dialog
+            dialog.open()
         }
         // The start route again: a fresh root view loads the now signed-out session.
         onSignedOut: AppNavigation.stack.replace(null, AppNavigation.stack.initialItem, {},

@@ -151,7 +151,11 @@ void seedDemoAccount(SqliteConnection& db) {
         if (fromEnvironment) {
             users.setPasswordHash(user->id, PasswordHasher::hash(fromEnvironment));
         }
-        std::cout << "demo account: " << DemoSeeder::kDemoEmail << " (already there)" << std::endl;
+        std::cout << "demo account: " << DemoSeeder::kDemoEmail << " (already there)";
+        if (user->code) {
+            std::cout << ", sign-in code " << *user->code;
+        }
+        std::cout << std::endl;
         return;
     }
     const std::string password =

@@ -26,7 +26,8 @@ Item {
     function open() {
         built = true
         opened = true
-        panelLoader.item.forceActiveFocus()
+        const panel = panelLoader.item as Item
+        panel.forceActiveFocus()
     }
     function close() {
         opened = false

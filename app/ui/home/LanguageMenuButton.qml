@@ -32,7 +32,7 @@ ToolButton {
         }]
 
     ToolTip.text: AppLocalizations.language
-    ToolTip.visible: hovered && !(menuLoader.item && menuLoader.item.visible)
+    ToolTip.visible: hovered && !(menuLoader.item && (menuLoader.item as Menu).visible)
     ToolTip.delay: 500
 
     contentItem: Row {
@@ -53,7 +53,8 @@ ToolButton {
 
     onClicked: {
         menuLoader.active = true
-        menuLoader.item.open()
+        const menu = menuLoader.item as Menu
+        menu.open()
     }
 
     // Built on first use: laying out the flags and the Arabic and Persian names loads their

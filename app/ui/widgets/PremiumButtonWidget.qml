@@ -4,6 +4,7 @@ import Vesk
 
 // "Get Premium": leads to the subscription screen, through the sign-in page for a guest.
 Button {
+    id: button
     objectName: "premiumButton"
 
     text: AppLocalizations.getPremium
@@ -18,7 +19,7 @@ Button {
     background: Rectangle {
         implicitHeight: 44
         radius: 2
-        color: parent.down ? Qt.darker(MaterialColors.pinkAccent, 1.15) : MaterialColors.pinkAccent
+        color: button.down ? Qt.darker(MaterialColors.pinkAccent, 1.15) : MaterialColors.pinkAccent
     }
 
     onClicked: {
