@@ -71,10 +71,9 @@ public:
     // The account as read back from the backend after a purchase.
     QCoro::Task<> setUserFromApiData(User user);
 
-    // The same for QML. The sign-in operations and the reset request resolve with null on
-    // success and the failure's text otherwise; tryAutoLoginQml and shouldShowCodePromptQml
-    // with a boolean. Other failures (a store that cannot be written) go to the top-level
-    // handler.
+    // The same for QML, each resolving as qmlResult says: a sign-in or reset request the
+    // backend refused answers {"ok": false, "error": its text}; tryAutoLoginQml and
+    // shouldShowCodePromptQml have a boolean value.
     Q_INVOKABLE QCoro::QmlTask tryAutoLoginQml();
     Q_INVOKABLE QCoro::QmlTask signinQml(const QString& email, const QString& password,
                                          bool remember);

@@ -56,6 +56,7 @@ public:
 
     // Never fails; see LoadingProvider.
     QCoro::Task<> loadUsage();
+    // For QML: resolves with {"ok": true} once loaded (see qmlResult).
     Q_INVOKABLE QCoro::QmlTask loadUsageQml();
 
     QCoro::Task<> beginSession() override;

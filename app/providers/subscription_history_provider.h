@@ -37,6 +37,7 @@ public:
 
     // Never fails; see LoadingProvider. The list is replaced only when every entry converts.
     QCoro::Task<> loadHistory();
+    // For QML: resolves with {"ok": true} once loaded (see qmlResult).
     Q_INVOKABLE QCoro::QmlTask loadHistoryQml();
 
 private:

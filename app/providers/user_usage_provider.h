@@ -36,6 +36,7 @@ public:
 
     // Never fails; see LoadingProvider. Each figure must be a JSON integer.
     QCoro::Task<> loadUsage();
+    // For QML: resolves with {"ok": true} once loaded (see qmlResult).
     Q_INVOKABLE QCoro::QmlTask loadUsageQml();
 
 private:

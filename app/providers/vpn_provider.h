@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <QtQml/qqmlregistration.h>
-#include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QDateTime>
 #include <QObject>
@@ -118,9 +117,9 @@ public:
     static QCoro::Task<qint64> tcpPing(QString host, qint64 port, std::chrono::milliseconds limit);
 
     // The server screen's choice, for QML: `user` and `server` are User and VpnServer values
-    // (`user` may be null). A failure goes to the top-level handler; resolves with nothing.
-    Q_INVOKABLE QCoro::QmlTask updateServerQml(const QVariant& user, const QVariant& server,
-                                               bool vpnRunning);
+    // (`user` may be null). Starts the change and returns; a failure goes to the top-level
+    // handler.
+    Q_INVOKABLE void updateServerQml(const QVariant& user, const QVariant& server, bool vpnRunning);
 
     // Tunnel configuration.
     static QString buildWindowsXrayConfig(const VpnServer& server, const std::optional<User>& user);

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <QtQml/qqmlregistration.h>
-#include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QObject>
 
@@ -52,12 +51,6 @@ public:
     static QCoro::Task<std::optional<User>> prepareHomePage(AuthProvider* auth, VpnProvider* vpn,
                                                             DeviceUsageProvider* deviceUsage);
 
-    // Root view: resolves with true once the session is loaded, false when loading failed (the
-    // failure went to the top-level handler and the view stays not ready).
-    Q_INVOKABLE QCoro::QmlTask loadSessionQml();
-    // Home page, first: resolves with {"ok": true, "user": User or null}, or {"ok": false} when
-    // a step failed (the failure went to the top-level handler; the page skips what follows).
-    Q_INVOKABLE QCoro::QmlTask prepareHomePageQml();
     // Home page, after its first frame: starts the initialiser without awaiting it, attaches
     // the device usage to the connection and starts the usage refresh.
     Q_INVOKABLE void homePageFirstFrame();

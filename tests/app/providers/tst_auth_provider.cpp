@@ -535,9 +535,9 @@ void TestAuthProvider::qmlGetsTextResultsAndProperties() {
             readonly property string name: AuthProvider.user ? AuthProvider.user.name : ""
             Component.onCompleted: {
                 AuthProvider.signinQml("a@x.io", "wrong", true).then(function(result) {
-                    refused = result
+                    refused = result.ok ? "accepted" : result.error
                     AuthProvider.signinQml("a@x.io", "right", true).then(function(result) {
-                        accepted = result
+                        accepted = result.ok ? null : result.error
                     })
                 })
             }
