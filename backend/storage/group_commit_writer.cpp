@@ -74,7 +74,7 @@ void GroupCommitWriter::writeGroup(std::vector<Job*>& group) {
         return;
     }
     for (Job* job : kept) {
-        job->outcome.set_value();
+        answer(*job, nullptr);
     }
 }
 
@@ -86,7 +86,7 @@ void GroupCommitWriter::runInSavepoint(Job& job, std::vector<Job*>& kept) {
         }
         connection_.execute("SAVEPOINT write_transaction");
     } catch (...) {
-        job.outcome.set_exception(std::current_exception());
+        answer(job, std::current_exception());
         return;
     }
     job.requestConnection->routeTo(&connection_);
@@ -98,7 +98,7 @@ void GroupCommitWriter::runInSavepoint(Job& job, std::vector<Job*>& kept) {
         return;
     } catch (...) {
         job.requestConnection->routeTo(nullptr);
-        job.outcome.set_exception(std::current_exception());
+        answer(job, std::current_exception());
     }
     try {
         if (connection_.inTransaction()) {
@@ -126,9 +126,20 @@ void GroupCommitWriter::rollBackQuietly() noexcept {
     }
 }
 
+void GroupCommitWriter::answer(Job& job, const std::exception_ptr& error) {
+    // The caller may return, and its job go, the moment the answer is in; the promise is moved
+    // here first so that its shared state outlives the call that fulfils it.
+    std::promise<void> outcome = std::move(job.outcome);
+    if (error) {
+        outcome.set_exception(error);
+    } else {
+        outcome.set_value();
+    }
+}
+
 void GroupCommitWriter::failAll(std::vector<Job*>& jobs, const std::exception_ptr& error) {
     for (Job* job : jobs) {
-        job->outcome.set_exception(error);
+        answer(*job, error);
     }
 }
 

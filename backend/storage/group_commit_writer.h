@@ -42,6 +42,7 @@ private:
     void writeGroup(std::vector<Job*>& group);
     void runInSavepoint(Job& job, std::vector<Job*>& kept);
     void rollBackQuietly() noexcept;
+    static void answer(Job& job, const std::exception_ptr& error);
     static void failAll(std::vector<Job*>& jobs, const std::exception_ptr& error);
 
     SqliteConnection connection_;
