@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load test of vesk_backend with wrk on 127.0.0.1: requests per second and latency percentiles
-# for GET /api/vpn/servers (200 servers, signed-in caller) and POST /api/device/usage, each at
+# for GET /api/vpn/servers (200 servers, signed-in caller), POST /api/device/usage and, as the
+# write case, POST /api/device/register with a new device on every request, each at
 # 64 connections. Every run is bounded: VESK_BENCH_SECONDS (default 10) per endpoint.
 # Build first (scripts/build); the backend gets a throwaway database in a temp folder.
 # With 4 or more CPUs the server and wrk run on separate CPUs (the last two for wrk), so the
@@ -54,3 +55,7 @@ echo
 echo "== POST /api/device/usage, $connections connections, ${seconds}s"
 timeout $((seconds + 30)) "${load_cpus[@]}" wrk -t$threads -c$connections -d"${seconds}s" --latency -H "$auth" \
   -s "$root/bench/backend_device_usage.lua" "$base/api/device/usage"
+echo
+echo "== POST /api/device/register (a new device per request), $connections connections, ${seconds}s"
+timeout $((seconds + 30)) "${load_cpus[@]}" wrk -t$threads -c$connections -d"${seconds}s" --latency \
+  -s "$root/bench/backend_device_register.lua" "$base/api/device/register"

@@ -6,7 +6,7 @@
 #include "model/device_repository.h"
 #include "model/user_repository.h"
 #include "routes/audit_trail.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -87,12 +87,13 @@ DeviceRecord existingDevice(RequestContext& context) {
 template <typename Change>
 void changeDevice(RequestContext& context, const char* action, Change change) {
     DeviceRepository devices(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = existingDevice(context);
-    change(devices, before);
-    const auto json = devices.toAdminJson(*devices.find(before.id));
-    auditChange(context, action, kType, before.id, devices.toAdminJson(before), json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        const auto before = existingDevice(context);
+        change(devices, before);
+        const auto json = devices.toAdminJson(*devices.find(before.id));
+        auditChange(context, action, kType, before.id, devices.toAdminJson(before), json);
+        return json;
+    });
     context.json(200, json);
 }
 
@@ -115,12 +116,13 @@ void AdminDeviceRoutes::list(RequestContext& context) {
 void AdminDeviceRoutes::create(RequestContext& context) {
     const auto fields = applyBody(context.body(), DeviceFields{});
     DeviceRepository devices(context.db);
-    SqliteTransaction transaction(context.db);
-    checkReferences(context.db, fields, 0);
-    const auto created = *devices.find(devices.insert(fields));
-    const auto json = devices.toAdminJson(created);
-    auditChange(context, "created", kType, created.id, nullptr, json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        checkReferences(context.db, fields, 0);
+        const auto created = *devices.find(devices.insert(fields));
+        const auto json = devices.toAdminJson(created);
+        auditChange(context, "created", kType, created.id, nullptr, json);
+        return json;
+    });
     context.json(201, json);
 }
 
@@ -135,11 +137,11 @@ void AdminDeviceRoutes::update(RequestContext& context) {
 
 void AdminDeviceRoutes::remove(RequestContext& context) {
     DeviceRepository devices(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = existingDevice(context);
-    devices.remove(before.id);
-    auditChange(context, "deleted", kType, before.id, devices.toAdminJson(before), nullptr);
-    transaction.commit();
+    inWriteTransaction(context.db, [&] {
+        const auto before = existingDevice(context);
+        devices.remove(before.id);
+        auditChange(context, "deleted", kType, before.id, devices.toAdminJson(before), nullptr);
+    });
     context.response.status = 204;
 }
 

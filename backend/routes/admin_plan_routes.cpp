@@ -5,7 +5,7 @@
 #include "http/http_error.h"
 #include "model/plan_repository.h"
 #include "routes/audit_trail.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -83,12 +83,13 @@ void AdminPlanRoutes::create(RequestContext& context) {
     defaults.currency = "usd";
     auto fields = applyBody(context.body(), defaults);
     PlanRepository plans(context.db);
-    SqliteTransaction transaction(context.db);
-    refuseDuplicates(plans, fields, 0);
-    const auto created = *plans.find(plans.insert(fields));
-    const auto json = PlanRepository::toJson(created);
-    auditChange(context, "created", kType, created.id, nullptr, json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        refuseDuplicates(plans, fields, 0);
+        const auto created = *plans.find(plans.insert(fields));
+        const auto json = PlanRepository::toJson(created);
+        auditChange(context, "created", kType, created.id, nullptr, json);
+        return json;
+    });
     context.json(201, json);
 }
 
@@ -96,35 +97,36 @@ void AdminPlanRoutes::update(RequestContext& context) {
     const auto id = context.pathId(kNotFound);
     const auto body = context.body();
     PlanRepository plans(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = plans.find(id);
-    if (!before) {
-        throw HttpError::notFound(kNotFound);
-    }
-    const auto fields = applyBody(body, *before);
-    refuseDuplicates(plans, fields, id);
-    plans.update(id, fields);
-    const auto json = PlanRepository::toJson(*plans.find(id));
-    auditChange(context, "updated", kType, id, PlanRepository::toJson(*before), json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        const auto before = plans.find(id);
+        if (!before) {
+            throw HttpError::notFound(kNotFound);
+        }
+        const auto fields = applyBody(body, *before);
+        refuseDuplicates(plans, fields, id);
+        plans.update(id, fields);
+        const auto json = PlanRepository::toJson(*plans.find(id));
+        auditChange(context, "updated", kType, id, PlanRepository::toJson(*before), json);
+        return json;
+    });
     context.json(200, json);
 }
 
 void AdminPlanRoutes::remove(RequestContext& context) {
     const auto id = context.pathId(kNotFound);
     PlanRepository plans(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = plans.find(id);
-    if (!before) {
-        throw HttpError::notFound(kNotFound);
-    }
-    if (const auto users = plans.usersOnPlan(id); users > 0) {
-        throw HttpError(409, "The plan is held by " + std::to_string(users) +
-                                 " account(s); assign them another plan first.");
-    }
-    plans.remove(id);
-    auditChange(context, "deleted", kType, id, PlanRepository::toJson(*before), nullptr);
-    transaction.commit();
+    inWriteTransaction(context.db, [&] {
+        const auto before = plans.find(id);
+        if (!before) {
+            throw HttpError::notFound(kNotFound);
+        }
+        if (const auto users = plans.usersOnPlan(id); users > 0) {
+            throw HttpError(409, "The plan is held by " + std::to_string(users) +
+                                     " account(s); assign them another plan first.");
+        }
+        plans.remove(id);
+        auditChange(context, "deleted", kType, id, PlanRepository::toJson(*before), nullptr);
+    });
     context.response.status = 204;
 }
 

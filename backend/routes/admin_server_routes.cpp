@@ -6,7 +6,7 @@
 #include "http/http_error.h"
 #include "model/server_repository.h"
 #include "routes/audit_trail.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -87,11 +87,12 @@ void AdminServerRoutes::list(RequestContext& context) {
 void AdminServerRoutes::create(RequestContext& context) {
     const auto fields = applyBody(context.body(), ServerFields{});
     ServerRepository servers(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto created = *servers.find(servers.insert(fields));
-    const auto json = ServerRepository::toAdminJson(created);
-    auditChange(context, "created", kType, created.id, nullptr, json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        const auto created = *servers.find(servers.insert(fields));
+        const auto json = ServerRepository::toAdminJson(created);
+        auditChange(context, "created", kType, created.id, nullptr, json);
+        return json;
+    });
     context.json(201, json);
 }
 
@@ -99,29 +100,30 @@ void AdminServerRoutes::update(RequestContext& context) {
     const auto id = context.pathId(kNotFound);
     const auto body = context.body();
     ServerRepository servers(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = servers.find(id);
-    if (!before) {
-        throw HttpError::notFound(kNotFound);
-    }
-    servers.update(id, applyBody(body, *before));
-    const auto json = ServerRepository::toAdminJson(*servers.find(id));
-    auditChange(context, "updated", kType, id, ServerRepository::toAdminJson(*before), json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        const auto before = servers.find(id);
+        if (!before) {
+            throw HttpError::notFound(kNotFound);
+        }
+        servers.update(id, applyBody(body, *before));
+        const auto json = ServerRepository::toAdminJson(*servers.find(id));
+        auditChange(context, "updated", kType, id, ServerRepository::toAdminJson(*before), json);
+        return json;
+    });
     context.json(200, json);
 }
 
 void AdminServerRoutes::remove(RequestContext& context) {
     const auto id = context.pathId(kNotFound);
     ServerRepository servers(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto before = servers.find(id);
-    if (!before) {
-        throw HttpError::notFound(kNotFound);
-    }
-    servers.remove(id);
-    auditChange(context, "deleted", kType, id, ServerRepository::toAdminJson(*before), nullptr);
-    transaction.commit();
+    inWriteTransaction(context.db, [&] {
+        const auto before = servers.find(id);
+        if (!before) {
+            throw HttpError::notFound(kNotFound);
+        }
+        servers.remove(id);
+        auditChange(context, "deleted", kType, id, ServerRepository::toAdminJson(*before), nullptr);
+    });
     context.response.status = 204;
 }
 

@@ -11,7 +11,7 @@
 #include "model/user_repository.h"
 #include "routes/audit_trail.h"
 #include "security/password_hasher.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -100,45 +100,47 @@ void AdminUserRoutes::create(RequestContext& context) {
     }
 
     UserRepository users(context.db);
-    SqliteTransaction transaction(context.db);
-    if (fresh.code && users.findByCode(*fresh.code)) {
-        throw HttpError::invalid("The code has already been taken.");
-    }
-    if (fresh.email && users.findByEmail(*fresh.email)) {
-        throw HttpError::invalid("The email has already been taken.");
-    }
-    std::optional<PlanRecord> plan;
-    if (planId) {
-        plan = existingPlan(context.db, *planId);
-    }
-    fresh.subscription.subscription = status;
-    if (plan && status == "free") {
-        fresh.subscription.planId = plan->id;
-    }
-    auto user = *users.find(users.insert(fresh));
-    if (plan && status != "free") {
-        PlanChange change;
-        change.status = status;
-        change.paymentType = "admin";
-        change.notes = "Given when the account was created";
-        PlanActivation(context.db).apply(user, *plan, change);
-        user = *users.find(user.id);
-    }
-    const auto json = UserJson::admin(context.db, user);
-    auditChange(context, "created", kType, user.id, nullptr, json);
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        if (fresh.code && users.findByCode(*fresh.code)) {
+            throw HttpError::invalid("The code has already been taken.");
+        }
+        if (fresh.email && users.findByEmail(*fresh.email)) {
+            throw HttpError::invalid("The email has already been taken.");
+        }
+        std::optional<PlanRecord> plan;
+        if (planId) {
+            plan = existingPlan(context.db, *planId);
+        }
+        fresh.subscription.subscription = status;
+        if (plan && status == "free") {
+            fresh.subscription.planId = plan->id;
+        }
+        auto user = *users.find(users.insert(fresh));
+        if (plan && status != "free") {
+            PlanChange change;
+            change.status = status;
+            change.paymentType = "admin";
+            change.notes = "Given when the account was created";
+            PlanActivation(context.db).apply(user, *plan, change);
+            user = *users.find(user.id);
+        }
+        const auto json = UserJson::admin(context.db, user);
+        auditChange(context, "created", kType, user.id, nullptr, json);
+        return json;
+    });
     context.json(201, json);
 }
 
 void AdminUserRoutes::toggleActive(RequestContext& context) {
     UserRepository users(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto user = existingUser(context);
-    users.setActive(user.id, !user.active);
-    const auto json = UserJson::admin(context.db, *users.find(user.id));
-    auditChange(context, "toggle_active", kType, user.id, Json{{"active", user.active}},
-                Json{{"active", !user.active}});
-    transaction.commit();
+    const auto json = inWriteTransaction(context.db, [&] {
+        const auto user = existingUser(context);
+        users.setActive(user.id, !user.active);
+        const auto json = UserJson::admin(context.db, *users.find(user.id));
+        auditChange(context, "toggle_active", kType, user.id, Json{{"active", user.active}},
+                    Json{{"active", !user.active}});
+        return json;
+    });
     context.json(200, json);
 }
 
@@ -152,18 +154,19 @@ void AdminUserRoutes::assignPlan(RequestContext& context) {
     const auto notes = body.optionalString("notes", 1000);
 
     UserRepository users(context.db);
-    SqliteTransaction transaction(context.db);
-    const auto user = existingUser(context);
-    const auto plan = existingPlan(context.db, planId);
-    const auto before = UserJson::admin(context.db, user);
-    PlanChange change;
-    change.status = status;
-    change.paymentType = "admin";
-    change.notes = notes;
-    const auto entry = PlanActivation(context.db).apply(user, plan, change);
-    const auto after = UserJson::admin(context.db, *users.find(user.id));
-    auditChange(context, "assign_plan", kType, user.id, before, after);
-    transaction.commit();
+    const auto [after, entry] = inWriteTransaction(context.db, [&] {
+        const auto user = existingUser(context);
+        const auto plan = existingPlan(context.db, planId);
+        const auto before = UserJson::admin(context.db, user);
+        PlanChange change;
+        change.status = status;
+        change.paymentType = "admin";
+        change.notes = notes;
+        const auto entry = PlanActivation(context.db).apply(user, plan, change);
+        const auto after = UserJson::admin(context.db, *users.find(user.id));
+        auditChange(context, "assign_plan", kType, user.id, before, after);
+        return std::pair(after, entry);
+    });
     context.json(200, Json{{"message", "Plan assigned."},
                            {"user", after},
                            {"subscription", SubscriptionHistory::toJson(entry)}});

@@ -5,7 +5,7 @@
 #include "model/user_repository.h"
 #include "routes/device_claim.h"
 #include "security/password_hasher.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/log.h"
 #include "util/text.h"
 
@@ -34,13 +34,14 @@ void refuseDisabled(const UserRecord& user) {
 // account.
 void answerWithTokens(RequestContext& context, const UserRecord& user,
                       const std::optional<std::string>& deviceUid, int status) {
-    SqliteTransaction transaction(context.db);
-    const auto tokens = context.sessions().open(user.id);
-    // A device another account owns stays with it; the sign-in itself goes ahead.
-    if (deviceUid) {
-        DeviceClaim(context.db).claim(*deviceUid, std::nullopt, user.id);
-    }
-    transaction.commit();
+    const auto tokens = inWriteTransaction(context.db, [&] {
+        const auto tokens = context.sessions().open(user.id);
+        // A device another account owns stays with it; the sign-in itself goes ahead.
+        if (deviceUid) {
+            DeviceClaim(context.db).claim(*deviceUid, std::nullopt, user.id);
+        }
+        return tokens;
+    });
     context.json(status, Json{{"accessToken", tokens.accessToken},
                               {"refreshToken", tokens.refreshToken},
                               {"expiresInMinutes", tokens.expiresInMinutes},
@@ -112,12 +113,12 @@ void AuthRoutes::signup(RequestContext& context) {
 
     std::optional<UserRecord> created;
     {
-        SqliteTransaction transaction(context.db);
-        if (users.findByEmail(email)) {
-            throw HttpError::invalid("The email has already been taken.");
-        }
-        created = users.find(users.insert(fresh));
-        transaction.commit();
+        inWriteTransaction(context.db, [&] {
+            if (users.findByEmail(email)) {
+                throw HttpError::invalid("The email has already been taken.");
+            }
+            created = users.find(users.insert(fresh));
+        });
     }
     answerWithTokens(context, *created, deviceUid, 201);
 }
@@ -155,12 +156,13 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
 void AuthRoutes::refresh(RequestContext& context) {
     const auto body = context.body();
     const auto refreshToken = body.requiredString("refresh_token", 256);
-    SqliteTransaction transaction(context.db);
-    const auto tokens = context.sessions().rotate(refreshToken);
-    if (!tokens) {
-        throw HttpError(401, "The refresh token is invalid or has expired.");
-    }
-    transaction.commit();
+    const auto tokens = inWriteTransaction(context.db, [&] {
+        const auto tokens = context.sessions().rotate(refreshToken);
+        if (!tokens) {
+            throw HttpError(401, "The refresh token is invalid or has expired.");
+        }
+        return tokens;
+    });
     context.json(200, Json{{"accessToken", tokens->accessToken},
                            {"refreshToken", tokens->refreshToken},
                            {"expiresInMinutes", tokens->expiresInMinutes},

@@ -10,7 +10,7 @@
 #include "model/plan_repository.h"
 #include "model/user_repository.h"
 #include "security/secret_token.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -116,10 +116,10 @@ void CheckoutRoutes::createCheckout(RequestContext& context) {
     if (plan->isFree()) {
         throw HttpError::invalid("The free plan needs no checkout.");
     }
-    SqliteTransaction transaction(context.db);
-    const auto token =
-        CheckoutSessions(context.db).create(context.user().id, plan->id, successUrl, cancelUrl);
-    transaction.commit();
+    const auto token = inWriteTransaction(context.db, [&] {
+        return CheckoutSessions(context.db)
+            .create(context.user().id, plan->id, successUrl, cancelUrl);
+    });
     context.json(200, Json{{"url", context.config.publicUrl + "/checkout/" + token}});
 }
 
@@ -146,32 +146,40 @@ void CheckoutRoutes::showCheckout(RequestContext& context) {
 }
 
 void CheckoutRoutes::pay(RequestContext& context) {
-    SqliteTransaction transaction(context.db);
-    const auto session = openSession(context);
+    const auto session = inWriteTransaction(context.db, [&] {
+        auto session = openSession(context);
+        if (!session) {
+            return session;
+        }
+        const auto plan = PlanRepository(context.db).find(session->planId);
+        const auto user = UserRepository(context.db).find(session->userId);
+        PlanChange change;
+        change.paymentType = "stripe";
+        change.notes = "Paid on the test checkout page";
+        change.stripeCustomerId = "cus_local_" + std::to_string(user->id);
+        change.stripeSubscriptionId = "sub_local_" + SecretToken::generate().substr(0, 16);
+        PlanActivation(context.db).apply(*user, *plan, change);
+        CheckoutSessions(context.db).complete(session->id, "paid");
+        return session;
+    });
     if (!session) {
         return;
     }
-    const auto plan = PlanRepository(context.db).find(session->planId);
-    const auto user = UserRepository(context.db).find(session->userId);
-    PlanChange change;
-    change.paymentType = "stripe";
-    change.notes = "Paid on the test checkout page";
-    change.stripeCustomerId = "cus_local_" + std::to_string(user->id);
-    change.stripeSubscriptionId = "sub_local_" + SecretToken::generate().substr(0, 16);
-    PlanActivation(context.db).apply(*user, *plan, change);
-    CheckoutSessions(context.db).complete(session->id, "paid");
-    transaction.commit();
     context.redirect(session->successUrl);
 }
 
 void CheckoutRoutes::cancel(RequestContext& context) {
-    SqliteTransaction transaction(context.db);
-    const auto session = openSession(context);
+    const auto session = inWriteTransaction(context.db, [&] {
+        auto session = openSession(context);
+        if (!session) {
+            return session;
+        }
+        CheckoutSessions(context.db).complete(session->id, "canceled");
+        return session;
+    });
     if (!session) {
         return;
     }
-    CheckoutSessions(context.db).complete(session->id, "canceled");
-    transaction.commit();
     context.redirect(session->cancelUrl);
 }
 

@@ -6,7 +6,7 @@
 #include "model/access_policy.h"
 #include "model/device_repository.h"
 #include "routes/device_claim.h"
-#include "storage/sqlite_transaction.h"
+#include "storage/write_transaction.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -34,12 +34,13 @@ void DeviceRoutes::registerDevice(RequestContext& context) {
         owner = context.caller->id;
     }
     bool created = false;
-    SqliteTransaction transaction(context.db);
-    const auto device = DeviceClaim(context.db).claim(deviceUid, platform, owner, &created);
-    if (!device) {
-        throw HttpError(409, "This device is registered to another account.");
-    }
-    transaction.commit();
+    const auto device = inWriteTransaction(context.db, [&] {
+        const auto device = DeviceClaim(context.db).claim(deviceUid, platform, owner, &created);
+        if (!device) {
+            throw HttpError(409, "This device is registered to another account.");
+        }
+        return device;
+    });
     context.json(
         created ? 201 : 200,
         Json{{"success", true},

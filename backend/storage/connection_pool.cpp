@@ -13,6 +13,7 @@ ConnectionPool::Lease ConnectionPool::lease() {
     }
     if (!connection) {
         connection = std::make_unique<SqliteConnection>(file_);
+        connection->setGroupWriter(&writer_);
     }
     return Lease(connection.release(), Return{this});
 }

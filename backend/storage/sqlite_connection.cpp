@@ -42,6 +42,9 @@ sqlite3_stmt* SqliteConnection::compile(std::string_view sql, unsigned flags) {
 }
 
 SqliteStatement SqliteConnection::prepare(std::string_view sql) {
+    if (routedTo_) {
+        return routedTo_->prepare(sql);
+    }
     auto found = cache_.find(std::string(sql));
     if (found == cache_.end()) {
         auto cached = std::make_unique<CachedStatement>();
@@ -57,6 +60,10 @@ SqliteStatement SqliteConnection::prepare(std::string_view sql) {
 }
 
 void SqliteConnection::execute(const char* sql) {
+    if (routedTo_) {
+        routedTo_->execute(sql);
+        return;
+    }
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "SQL failed";
@@ -66,11 +73,15 @@ void SqliteConnection::execute(const char* sql) {
 }
 
 std::int64_t SqliteConnection::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
+    return routedTo_ ? routedTo_->lastInsertId() : sqlite3_last_insert_rowid(db_);
 }
 
 int SqliteConnection::changes() const {
-    return sqlite3_changes(db_);
+    return routedTo_ ? routedTo_->changes() : sqlite3_changes(db_);
+}
+
+bool SqliteConnection::inTransaction() const {
+    return routedTo_ ? routedTo_->inTransaction() : sqlite3_get_autocommit(db_) == 0;
 }
 
 }  // namespace vesk::backend

@@ -12,6 +12,8 @@ struct sqlite3;
 
 namespace vesk::backend {
 
+class GroupCommitWriter;
+
 // One SQLite connection, used by one thread at a time. Statements are prepared once and kept,
 // so a hot query costs no parsing after its first use.
 class SqliteConnection {
@@ -27,6 +29,14 @@ public:
     void execute(const char* sql);
     std::int64_t lastInsertId() const;
     int changes() const;
+    // False between statements outside any transaction.
+    bool inTransaction() const;
+
+    // The writer that write transactions on this connection join, if any.
+    GroupCommitWriter* groupWriter() const { return groupWriter_; }
+    void setGroupWriter(GroupCommitWriter* writer) { groupWriter_ = writer; }
+    // While set, every statement runs on `other` instead (a write transaction in progress).
+    void routeTo(SqliteConnection* other) { routedTo_ = other; }
 
 private:
     struct CachedStatement {
@@ -38,6 +48,8 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache_;
+    GroupCommitWriter* groupWriter_ = nullptr;
+    SqliteConnection* routedTo_ = nullptr;
 };
 
 }  // namespace vesk::backend

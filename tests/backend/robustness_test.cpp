@@ -1,6 +1,10 @@
 // Bad input never breaks the server; limits hold; committed data survives a killed process.
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "tests/backend/backend_test.h"
 
@@ -131,6 +135,74 @@ TEST(Durability, CommittedDataSurvivesAKilledProcess) {
     EXPECT_EQ(after.get("/api/me", signup.json["accessToken"]).status, 200);
     EXPECT_EQ(after.get("/api/user/usage-total", login.json["accessToken"]).json["devices_count"],
               1);
+}
+
+// Writers keep registering new devices, some of them refused inside the same commit groups,
+// when the process is killed: every device the server acknowledged is there after the restart.
+TEST(Durability, AcknowledgedWritesSurviveAKillDuringConcurrentWrites) {
+    BackendProcess::Setup setup;
+    setup.seedDemo = false;
+    BackendProcess backend(setup);
+    const ApiClient client(backend.host(), backend.port());
+    ASSERT_EQ(client
+                  .post("/api/signup", {{"name", "Owner"},
+                                        {"email", "owner@example.org"},
+                                        {"password", "owned device"},
+                                        {"device_uid", "taken-device"}})
+                  .status,
+              201);
+
+    constexpr int kWriters = 16;
+    std::atomic<int> acknowledged{0};
+    std::atomic<bool> killed{false};
+    std::vector<std::future<std::map<std::string, std::string>>> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.push_back(std::async(std::launch::async, [&, writer] {
+            const ApiClient own(backend.host(), backend.port());
+            std::map<std::string, std::string> kept;  // device id -> its Xray client id
+            for (int n = 0; !killed; ++n) {
+                const bool refused = n % 4 == 3;
+                const auto uid = refused ? std::string("taken-device")
+                                         : "w" + std::to_string(writer) + "-" + std::to_string(n);
+                Reply reply;
+                try {
+                    reply = own.post("/api/device/register", {{"device_uid", uid}});
+                } catch (const std::exception& noAnswer) {
+                    EXPECT_TRUE(killed) << noAnswer.what();
+                    break;
+                }
+                if (reply.status == (refused ? 409 : 201)) {
+                    if (!refused) {
+                        kept[uid] = reply.json["xray_client_uuid"].get<std::string>();
+                        ++acknowledged;
+                    }
+                    continue;
+                }
+                ADD_FAILURE() << reply.status << " " << reply.text;
+                break;
+            }
+            return kept;
+        }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (acknowledged < 400 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    killed = true;
+    backend.kill();
+    std::map<std::string, std::string> kept;
+    for (auto& writer : writers) {
+        kept.merge(writer.get());
+    }
+    ASSERT_GE(kept.size(), 400u);
+
+    backend.restart();
+    const ApiClient after(backend.host(), backend.port());
+    for (const auto& [uid, xrayClientUuid] : kept) {
+        const auto again = after.post("/api/device/register", {{"device_uid", uid}});
+        ASSERT_EQ(again.status, 200) << uid << " was acknowledged but is gone: " << again.text;
+        EXPECT_EQ(again.json["xray_client_uuid"], xrayClientUuid) << uid;
+    }
 }
 
 }  // namespace
