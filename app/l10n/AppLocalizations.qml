@@ -227,4 +227,16 @@ QtObject {
     readonly property string xrayEmail: qsTr("Xray Email")
     readonly property string xrayStatsServer: qsTr("Xray Stats Server")
     readonly property string youNeedToLogInFirst: qsTr("You need to log in first to view or upgrade your subscription.")
+
+    // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
+    // unit words follow the language; " B" is the same in every one.
+    function fmtBytes(bytes) {
+        if (bytes < 1024)
+            return bytes + " B"
+        if (bytes < 1048576)
+            return (bytes / 1024).toFixed(2) + " " + kb
+        if (bytes < 1073741824)
+            return (bytes / 1048576).toFixed(2) + " " + mb
+        return (bytes / 1073741824).toFixed(2) + " " + gb
+    }
 }

@@ -106,7 +106,7 @@ Page {
     }
     Component {
         id: usersPage
-        AdminPendingPage { title: "Users" }
+        AdminUsersPage {}
     }
     Component {
         id: devicesPage
