@@ -98,7 +98,7 @@ Page {
 
     Component {
         id: plansPage
-        AdminPendingPage { title: "Plans" }
+        AdminPlansPage {}
     }
     Component {
         id: serversPage

@@ -88,6 +88,12 @@ protected:
     // page 1 with `thenFirstPage`.
     void change(QCoro::Task<> task, bool thenFirstPage = false);
 
+    // A change whose answer the page does not need (it reloads instead).
+    template <typename Answer>
+    static QCoro::Task<> withoutAnswer(QCoro::Task<Answer> task) {
+        co_await std::move(task);
+    }
+
     template <typename Record>
     static QVariantList toVariants(const QList<Record>& records) {
         QVariantList list;

@@ -14,14 +14,6 @@ std::optional<qint64> chosenId(const QVariant& value) {
     return id;
 }
 
-QCoro::Task<> discardAnswer(QCoro::Task<AdminUser> task) {
-    co_await std::move(task);
-}
-
-QCoro::Task<> discardAnswer(QCoro::Task<Json> task) {
-    co_await std::move(task);
-}
-
 }  // namespace
 
 bool AdminUsersController::createUser(const QString& code, const QVariant& planId,
@@ -35,19 +27,19 @@ bool AdminUsersController::createUser(const QString& code, const QVariant& planI
                  {"is_admin", isAdmin},
                  {"plan_id", plan ? Json(*plan) : Json(nullptr)},
                  {"subscription", subscription.toStdString()}};
-    change(discardAnswer(api().createUser(std::move(body))), true);
+    change(withoutAnswer(api().createUser(std::move(body))), true);
     return true;
 }
 
 void AdminUsersController::toggleActive(qint64 id) {
-    change(discardAnswer(api().toggleUserActive(id)));
+    change(withoutAnswer(api().toggleUserActive(id)));
 }
 
 void AdminUsersController::assignPlan(qint64 userId, const QVariant& planId, const QString& notes) {
     const std::optional<qint64> plan = chosenId(planId);
     if (!plan)
         return;
-    change(discardAnswer(api().assignPlanToUser(userId, *plan, notes.trimmed())));
+    change(withoutAnswer(api().assignPlanToUser(userId, *plan, notes.trimmed())));
 }
 
 QCoro::Task<AdminListController::Loaded> AdminUsersController::fetch(AdminApiService api, int page,
