@@ -114,6 +114,6 @@ Page {
     }
     Component {
         id: auditLogsPage
-        AdminPendingPage { title: "Audit Logs" }
+        AdminAuditLogsPage {}
     }
 }
