@@ -2,8 +2,10 @@
 // administration) over HTTP with JSON, backed by one SQLite file.
 #include <signal.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -28,6 +30,13 @@ int serve(const BackendConfig& config) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // Every held connection is a descriptor: allow more than the usual 1024.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 8192);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     ApiServer server(config);
     vesk::backend::installAllRoutes(server);
@@ -68,10 +77,22 @@ int main(int argc, char** argv) {
     app.add_option(
         "--public-url", config.publicUrl,
         "Origin of the checkout pages as the browser sees it (default http://host:port)");
-    app.add_option("--threads", config.threads, "Worker threads (one per open connection)")
+    app.add_option("--threads", config.threads, "Worker threads (requests answered at once)")
         ->check(CLI::Range(4, 4096))
         ->capture_default_str();
     app.add_flag("--access-log", config.accessLog, "Log one line per request on stderr");
+    app.add_option("--request-timeout", config.requestTimeoutSeconds,
+                   "Seconds a client has to send one whole request")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--sign-ins-per-address", config.signInsPerAddress,
+                   "Sign-in attempts per client address and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
+    app.add_option("--sign-ins-per-account", config.signInsPerAccount,
+                   "Password sign-in attempts per account and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
 
     auto* createAdmin = app.add_subcommand(
         "create-admin", "Create an administrator (password from $VESK_ADMIN_PASSWORD or stdin)");

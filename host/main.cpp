@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "host/native/worker_messenger.h"
 #include "host/platform/elevated_relaunch.h"
 #include "host/platform/elevation.h"
+#include "host/platform/instance_lock.h"
+#include "host/platform/paths.h"
 
 #ifdef _WIN32
 #include "host/windows/windows_desktop.h"
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
     // process starts inherits them.
     if (!elevationSkipped() && !vesk::platform::IsElevated())
         return vesk::platform::RelaunchElevated(argc, argv);
+
+    // A second host would start a second core on the same files and stop the first one's.
+    const auto instance = vesk::platform::InstanceLock::Acquire(vesk::platform::ExecutableFolder());
+    if (!instance) {
+        std::fprintf(stderr, "vesk_vpn: Vesk VPN is already running.\n");
+        return 3;
+    }
 
 #ifdef _WIN32
     vesk::host::WindowsDesktop desktop;

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/providers/xray_config_builder.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
@@ -29,8 +30,6 @@ const QString kRunningKey = QStringLiteral("vpn_running");
 const QString kStartTimeKey = QStringLiteral("vpn_start_time");
 const QString kServerIdKey = QStringLiteral("vpn_server_id");
 const QString kIpKey = QStringLiteral("vpn_ip");
-const QString kFilterModeKey = QStringLiteral("apps_filter_mode");
-const QString kSelectedAppsKey = QStringLiteral("selected_apps");
 const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
 
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
@@ -274,8 +273,10 @@ QCoro::Task<bool> VpnProvider::_waitUntilVpnReallyRunning() {
 }
 
 void VpnProvider::_loadSplitTunnelSettings() {
-    filterMode_ = env_.preferences->getString(kFilterModeKey).value_or(QStringLiteral("allow"));
-    selectedApps_ = env_.preferences->getStringList(kSelectedAppsKey).value_or(QStringList{});
+    filterMode_ = env_.preferences->getString(preference_keys::appsFilterMode)
+                      .value_or(QStringLiteral("allow"));
+    selectedApps_ =
+        env_.preferences->getStringList(preference_keys::selectedApps).value_or(QStringList{});
 }
 
 QCoro::Task<> VpnProvider::_saveState() {

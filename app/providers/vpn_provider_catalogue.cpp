@@ -48,7 +48,7 @@ QCoro::Task<QList<VpnServer>> VpnProvider::loadCachedServers() {
     QList<VpnServer> servers;
     if (!cached)
         co_return servers;
-    const Json array = Json::parse(cached->toStdString());
+    const Json array = parseBoundedJson(cached->toStdString());
     if (!array.is_array())
         throw Failure(QStringLiteral("Cached server list is not a JSON array"));
     for (const Json& object : array)

@@ -141,7 +141,7 @@ QCoro::Task<std::optional<VpnServer>> ApiService::getServer() const {
     const std::optional<QString> text = env_.secureStore->read(serverKey);
     if (!text)
         co_return std::nullopt;
-    co_return VpnServer::fromJson(Json::parse(text->toStdString()));
+    co_return VpnServer::fromJson(parseBoundedJson(text->toStdString()));
 }
 
 }  // namespace vesk

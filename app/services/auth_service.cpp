@@ -68,7 +68,7 @@ QCoro::Task<std::optional<User>> AuthService::getUser() const {
     const std::optional<QString> text = env_.secureStore->read(userKey);
     if (!text)
         co_return std::nullopt;
-    co_return User::fromJson(Json::parse(text->toStdString()));
+    co_return User::fromJson(parseBoundedJson(text->toStdString()));
 }
 
 QCoro::Task<std::optional<QString>> AuthService::validAccessToken() const {

@@ -108,7 +108,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
 }
 
 Json decodeJson(const HttpResponse& response) {
-    return Json::parse(response.text.toStdString());
+    return parseBoundedJson(response.text.toStdString());
 }
 
 }  // namespace vesk

@@ -61,13 +61,22 @@ std::string loggablePath(const std::string& path) {
 
 }  // namespace
 
-ApiServer::ApiServer(BackendConfig config) : config_(std::move(config)), pool_(config_.database) {
-    const int threads = config_.threads;
-    server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+ApiServer::ApiServer(BackendConfig config)
+    : config_(std::move(config)),
+      pool_(config_.database),
+      signIns_({config_.signInsPerAddress, std::chrono::minutes(10)},
+               {config_.signInsPerAccount, std::chrono::minutes(10)}),
+      server_(FrontServer::Limits{
+          // The request line (up to 8 KiB, as cpp-httplib allows) and the header lines with
+          // their separators; the exact count of header bytes follows before routing.
+          {kMaxHeaderBytes + 8 * 1024 + 4 * kMaxHeaderCount + 1024, kMaxHeaderCount, kMaxBodyBytes},
+          std::chrono::seconds(config_.requestTimeoutSeconds),
+          std::chrono::seconds(5),
+          std::chrono::seconds(10),
+          kMaxConnections,
+          config_.threads,
+          10000}) {
     server_.set_tcp_nodelay(true);
-    server_.set_keep_alive_max_count(10000);
-    server_.set_read_timeout(10);
-    server_.set_write_timeout(10);
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_default_headers({{"Cache-Control", "no-store"}});
     installLimitsAndErrors();
@@ -135,7 +144,7 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
                                                         httplib::Response& response) {
         try {
             auto db = pool_.lease();
-            RequestContext context(request, response, *db, config_);
+            RequestContext context(request, response, *db, config_, signIns_);
             identifyCaller(context, access);
             handler(context);
         } catch (const HttpError& error) {

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "http/backend_config.h"
+#include "http/front_server.h"
 #include "http/request_context.h"
-#include "http/wide_backlog_server.h"
+#include "http/sign_in_throttle.h"
 #include "storage/connection_pool.h"
 
 namespace vesk::backend {
@@ -30,6 +31,9 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
     static constexpr std::size_t kMaxHeaderCount = 64;
     static constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+    // At most this many connections are held open; a full house drops the one that has waited
+    // longest for a request.
+    static constexpr std::size_t kMaxConnections = 1024;
 
     explicit ApiServer(BackendConfig config);
     ApiServer(const ApiServer&) = delete;
@@ -54,7 +58,8 @@ private:
 
     BackendConfig config_;
     ConnectionPool pool_;
-    WideBacklogServer server_;
+    SignInThrottle signIns_;
+    FrontServer server_;
 };
 
 }  // namespace vesk::backend

@@ -15,6 +15,12 @@ struct BackendConfig {
     std::string publicUrl;
     int threads = 128;  // each open connection holds one while it is kept alive
     bool accessLog = false;
+    // The time a client has to send one whole request.
+    int requestTimeoutSeconds = 10;
+    // Sign-in attempts (password or code) allowed at once, refilled at that many per ten
+    // minutes: per client address, and per account for password sign-ins.
+    int signInsPerAddress = 20;
+    int signInsPerAccount = 10;
 };
 
 }  // namespace vesk::backend

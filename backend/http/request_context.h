@@ -8,6 +8,7 @@
 
 #include "http/backend_config.h"
 #include "http/json_body.h"
+#include "http/sign_in_throttle.h"
 #include "model/session_store.h"
 #include "storage/page_request.h"
 #include "storage/sqlite_connection.h"
@@ -19,13 +20,14 @@ namespace vesk::backend {
 class RequestContext {
 public:
     RequestContext(const httplib::Request& request, httplib::Response& response,
-                   SqliteConnection& db, const BackendConfig& config)
-        : request(request), response(response), db(db), config(config) {}
+                   SqliteConnection& db, const BackendConfig& config, SignInThrottle& signIns)
+        : request(request), response(response), db(db), config(config), signIns(signIns) {}
 
     const httplib::Request& request;
     httplib::Response& response;
     SqliteConnection& db;
     const BackendConfig& config;  // publicUrl always set
+    SignInThrottle& signIns;
     std::optional<AuthenticatedUser> caller;
 
     // The signed-in caller; only on routes that require one.

@@ -1,9 +1,9 @@
 #include "routes/auth_routes.h"
 
 #include "http/http_error.h"
-#include "model/device_repository.h"
 #include "model/user_json.h"
 #include "model/user_repository.h"
+#include "routes/device_claim.h"
 #include "security/password_hasher.h"
 #include "storage/sqlite_transaction.h"
 #include "util/log.h"
@@ -36,8 +36,9 @@ void answerWithTokens(RequestContext& context, const UserRecord& user,
                       const std::optional<std::string>& deviceUid, int status) {
     SqliteTransaction transaction(context.db);
     const auto tokens = context.sessions().open(user.id);
+    // A device another account owns stays with it; the sign-in itself goes ahead.
     if (deviceUid) {
-        DeviceRepository(context.db).registerSeen(*deviceUid, std::nullopt, user.id);
+        DeviceClaim(context.db).claim(*deviceUid, std::nullopt, user.id);
     }
     transaction.commit();
     context.json(status, Json{{"accessToken", tokens.accessToken},
@@ -45,6 +46,16 @@ void answerWithTokens(RequestContext& context, const UserRecord& user,
                               {"expiresInMinutes", tokens.expiresInMinutes},
                               {"token_type", "Bearer"},
                               {"user", UserJson::account(context.db, user)}});
+}
+
+// Guessing passwords or codes at the server's speed is cut down to a few tries a minute.
+void throttleSignIn(RequestContext& context, const std::optional<std::string>& account) {
+    if (const auto wait = context.signIns.take(context.clientAddress(), account)) {
+        const auto seconds = std::to_string(wait->count());
+        context.response.set_header("Retry-After", seconds);
+        throw HttpError(429,
+                        "Too many sign-in attempts. Please try again in " + seconds + " seconds.");
+    }
 }
 
 }  // namespace
@@ -62,6 +73,7 @@ void AuthRoutes::login(RequestContext& context) {
     const auto email = trim(body.requiredString("email"));
     const auto password = body.requiredString("password", kMaxPasswordLength);
     const auto deviceUid = deviceUidOf(body);
+    throttleSignIn(context, email);
 
     const auto user = UserRepository(context.db).findByEmail(email);
     if (!user || !user->passwordHash) {
@@ -114,6 +126,7 @@ void AuthRoutes::loginByCode(RequestContext& context) {
     const auto body = context.body();
     const auto code = trim(body.requiredString("code", 64));
     const auto deviceUid = deviceUidOf(body);
+    throttleSignIn(context, std::nullopt);
     const auto user = UserRepository(context.db).findByCode(code);
     if (!user) {
         throw HttpError(401, "Invalid code.");

@@ -2,8 +2,10 @@
 
 #include <limits>
 
+#include "http/http_error.h"
 #include "model/access_policy.h"
 #include "model/device_repository.h"
+#include "routes/device_claim.h"
 #include "storage/sqlite_transaction.h"
 #include "util/text.h"
 
@@ -33,15 +35,18 @@ void DeviceRoutes::registerDevice(RequestContext& context) {
     }
     bool created = false;
     SqliteTransaction transaction(context.db);
-    const auto device =
-        DeviceRepository(context.db).registerSeen(deviceUid, platform, owner, &created);
+    const auto device = DeviceClaim(context.db).claim(deviceUid, platform, owner, &created);
+    if (!device) {
+        throw HttpError(409, "This device is registered to another account.");
+    }
     transaction.commit();
-    context.json(created ? 201 : 200,
-                 Json{{"success", true},
-                      {"device_uid", device.deviceUid},
-                      {"xray_client_uuid",
-                       device.xrayClientUuid ? Json(*device.xrayClientUuid) : Json(nullptr)},
-                      {"xray_email", device.xrayEmail ? Json(*device.xrayEmail) : Json(nullptr)}});
+    context.json(
+        created ? 201 : 200,
+        Json{{"success", true},
+             {"device_uid", device->deviceUid},
+             {"xray_client_uuid",
+              device->xrayClientUuid ? Json(*device->xrayClientUuid) : Json(nullptr)},
+             {"xray_email", device->xrayEmail ? Json(*device->xrayEmail) : Json(nullptr)}});
 }
 
 void DeviceRoutes::usage(RequestContext& context) {

@@ -37,6 +37,13 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
         log_.AppendNativeLog(kLogPrefix + "already running");
         return false;
     }
+    // The record belongs to the host whose core it names; a core it names that still runs is
+    // another host's (one of ours would be running here).
+    if (RecordedCoreRuns()) {
+        lastError_ = kCoreName + " is already running for another vesk_vpn";
+        log_.AppendNativeLog(kLogPrefix + "recorded " + kCoreName + " belongs to another host");
+        return false;
+    }
     try {
         lastConfiguration_ = BuildRuntimeConfig(configuration, mode, applications);
     } catch (const std::exception& error) {
@@ -140,9 +147,19 @@ void V2RayEngine::AdoptRecordedCore() {
                          std::to_string(core_->Id()));
 }
 
+bool V2RayEngine::RecordedCoreRuns() const {
+    std::optional<CoreRecord> record = CoreRecord::Load(RecordPath());
+    return record && record->configPath == ConfigPath() &&
+           platform::Process::Adopt(record->processId, record->startTime, options_.coreExecutable,
+                                    CoreArguments()) != nullptr;
+}
+
 void V2RayEngine::Forget() {
+    // Only the record of this host's own core is removed: another host's stays with it.
+    std::optional<CoreRecord> record = CoreRecord::Load(RecordPath());
+    if (record && record->processId == core_->Id() && record->startTime == core_->StartTime())
+        platform::RemoveFile(RecordPath());
     core_.reset();
-    platform::RemoveFile(RecordPath());
 }
 
 }  // namespace vesk::host

@@ -58,6 +58,9 @@ private:
     std::string RecordPath() const;
     std::vector<std::string> CoreArguments() const;
     void AdoptRecordedCore();
+    // Whether the recorded core still runs.
+    bool RecordedCoreRuns() const;
+    // Lets go of the core and removes its record.
     void Forget();
 
     NativeLog& log_;

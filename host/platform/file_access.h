@@ -16,7 +16,10 @@ enum class FileOpening {
 };
 
 // Opens a file by its UTF-8 path in binary mode; null when it cannot be opened. Programs
-// started through Process inherit no handle of it.
+// started through Process inherit no handle of it. The writing openings refuse a symbolic link
+// (a reparse point on Windows) in place of the file, so that nothing written lands, or is
+// truncated, elsewhere; reading follows links (system files such as the machine id are often
+// links).
 std::FILE* OpenFile(const std::string& path, FileOpening opening);
 bool RemoveFile(const std::string& path);
 

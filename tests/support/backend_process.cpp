@@ -1,7 +1,10 @@
 #include "tests/support/backend_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vesk::testing {
@@ -57,11 +60,35 @@ std::pair<int, std::string> BackendProcess::command(const std::vector<std::strin
 
 void BackendProcess::start() {
     ChildProcess::Options options;
-    options.arguments = {executable().string(), "--host",           host(),      "--port", "0",
-                         "--database",          database_.string(), "--threads", "16"};
+    options.arguments = {executable().string(), "--host",          host(), "--port", "0",
+                         "--database",          database_.string()};
+    // Defaults of the tests, unless the setup names the option itself.
+    const auto byDefault = [this, &options](const std::string& name, const std::string& value) {
+        const auto& extra = setup_.extraArguments;
+        if (std::find(extra.begin(), extra.end(), name) == extra.end()) {
+            options.arguments.insert(options.arguments.end(), {name, value});
+        }
+    };
+    byDefault("--threads", "16");
+    if (!setup_.throttleSignIns) {
+        byDefault("--sign-ins-per-address", "1000000");
+        byDefault("--sign-ins-per-account", "1000000");
+    }
     options.arguments.insert(options.arguments.end(), setup_.extraArguments.begin(),
                              setup_.extraArguments.end());
+    int logFile = -1;
+    if (!setup_.standardErrorFile.empty()) {
+        logFile = ::open(setup_.standardErrorFile.c_str(),
+                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (logFile < 0) {
+            throw std::runtime_error("cannot open " + setup_.standardErrorFile);
+        }
+        options.passDescriptors = {{logFile, 2}};
+    }
     process_ = std::make_unique<ChildProcess>(options);
+    if (logFile >= 0) {
+        ::close(logFile);
+    }
     const auto line = process_->readLine(kStartLimit);
     const std::string prefix = "vesk_backend listening on http://127.0.0.1:";
     if (!line || line->rfind(prefix, 0) != 0) {

@@ -8,6 +8,10 @@
 // command line, and otherwise stays up until it is terminated. The
 // document's member "standin" steers it: {"exitCode": N} exits at once with N, and
 // {"ignoreTerminate": true} ignores SIGTERM (POSIX), so only a kill ends it.
+//
+// With VESK_STANDIN_CORE_TUN set in its environment (Linux, root) it also creates the TUN
+// device its configuration's tun inbound names, as the real core does, before it reports; the
+// device goes away with the process. It exits with 71 when the device cannot be made.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +19,15 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "host/platform/file_access.h"
 #include "host/platform/paths.h"
@@ -47,6 +60,40 @@ std::string WorkingFolder() {
     return std::string(folder.begin(), folder.end());
 }
 
+// The device name of the document's tun inbound; empty when it has none.
+std::string TunDeviceName(const json& document) {
+    for (const json& inbound : document.value("inbounds", json::array())) {
+        if (inbound.is_object() && inbound.value("protocol", json()) == "tun")
+            return inbound.value("settings", json::object()).value("name", std::string());
+    }
+    return {};
+}
+
+// Creates the TUN device `name` and sets it up; the device lasts as long as this process
+// (its descriptor stays open). Whether that worked.
+bool CreateTunDevice(const std::string& name) {
+#ifdef __linux__
+    int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    ifreq request{};
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    if (fd < 0 || name.empty() || name.size() >= IFNAMSIZ)
+        return false;
+    name.copy(request.ifr_name, IFNAMSIZ - 1);
+    if (::ioctl(fd, TUNSETIFF, &request) != 0)
+        return false;
+    int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bool up = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    if (control >= 0)
+        ::close(control);
+    return up;
+#else
+    (void)name;
+    return false;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,10 +113,16 @@ int main(int argc, char** argv) {
     if (steering.value("ignoreTerminate", false))
         std::signal(SIGTERM, SIG_IGN);
 
+    const char* wantsTun = std::getenv("VESK_STANDIN_CORE_TUN");
+    std::string tunDevice =
+        verdict == "accepted" && wantsTun && *wantsTun ? TunDeviceName(document) : "";
+    bool tunFailed = !tunDevice.empty() && !CreateTunDevice(tunDevice);
+
     json seen = {{"arguments", arguments},
                  {"commandLine", vesk::testing::RawCommandLine(argc, argv)},
                  {"workingFolder", WorkingFolder()},
-                 {"verdict", verdict}};
+                 {"verdict", verdict},
+                 {"tunDevice", tunFailed ? "" : tunDevice}};
     vesk::platform::WriteWholeFile(
         vesk::platform::JoinPath(vesk::platform::ParentFolder(configPath),
                                  "standin_core_seen.json"),
@@ -78,6 +131,8 @@ int main(int argc, char** argv) {
         return 66;
     if (verdict != "accepted")
         return 65;
+    if (tunFailed)
+        return 71;
     if (steering.contains("exitCode"))
         return steering["exitCode"].get<int>();
     for (;;)

@@ -41,7 +41,6 @@ Item {
             Layout.margins: 8
             // English in every language.
             text: "New Server"
-            highlighted: true
             onClicked: page.openForm(null)
         }
 

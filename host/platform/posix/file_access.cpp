@@ -28,6 +28,10 @@ std::FILE* OpenFile(const std::string& path, FileOpening opening) {
             permissions = 0600;
             break;
     }
+    // A link in place of a file we write would send the bytes, with our rights, wherever it
+    // points.
+    if (opening != FileOpening::Read)
+        flags |= O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags, permissions);
     if (fd < 0)
         return nullptr;

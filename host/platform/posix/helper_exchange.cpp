@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -57,11 +58,34 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
+// The service runs as root. A process of this program's own user can do whatever this program
+// does anyway, so it is trusted too (development runs without root); for the elevated host
+// that leaves root alone.
+bool TrustedUser(uid_t user) {
+    return user == 0 || user == ::geteuid();
+}
+
+bool SocketOwnedBy(const std::string& path, bool (*trusted)(uid_t)) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && trusted(info.st_uid);
+}
+
+bool IsRoot(uid_t user) {
+    return user == 0;
+}
+
 }  // namespace
 
 std::string DefaultHelperEndpoint() {
+    constexpr char kServiceSocket[] = "/run/vesk_vpn_service.sock";
     const char* overridden = std::getenv("VESK_VPN_SERVICE_SOCKET");
-    return overridden && *overridden ? overridden : "/run/vesk_vpn_service.sock";
+    if (!overridden || !*overridden)
+        return kServiceSocket;
+    // The variable comes from the user who started the program: as root it only names a
+    // socket that root made.
+    if (::geteuid() == 0 && !SocketOwnedBy(overridden, IsRoot))
+        return kServiceSocket;
+    return overridden;
 }
 
 HelperExchange ExchangeHelperMessage(const std::string& endpoint,
@@ -75,12 +99,25 @@ HelperExchange ExchangeHelperMessage(const std::string& endpoint,
         return Failure(Step::Connect, ENAMETOOLONG);
     std::memcpy(address.sun_path, endpoint.data(), endpoint.size());
 
+    // Only the privileged service gets the request and is believed: the socket must belong to
+    // it, and so must the process listening on it (checked once connected, as the file may be
+    // replaced in between). Anything but a socket fails to connect.
+    struct stat file {};
+    if (::lstat(endpoint.c_str(), &file) != 0)
+        return Failure(Step::Connect, errno);
+    if (S_ISSOCK(file.st_mode) && !TrustedUser(file.st_uid))
+        return Failure(Step::Connect, EACCES);
     Socket socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.fd() < 0)
         return Failure(Step::Connect, errno);
     // A Unix socket connects at once or fails; a full backlog gives EAGAIN, like a busy pipe.
     if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return Failure(Step::Connect, errno);
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(socket.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 ||
+        !TrustedUser(peer.uid))
+        return Failure(Step::Connect, EACCES);
 
     for (;;) {
         ssize_t sent = ::send(socket.fd(), request.data(), request.size(), MSG_NOSIGNAL);

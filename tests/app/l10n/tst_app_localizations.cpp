@@ -35,7 +35,7 @@ const QStringList kEnglishTexts{
     "LOCKED", "Log In", "Log In With Code", "Logged in successfully", "Logout", "MB", "Min 6 chars",
     "N/A", "NA", "Name", "New", "No active plan", "No apps selected", "No checkout url returned",
     "No email available", "No internet connection was detected. Please reconnect manually",
-    "No plan", "No subscription", "No subscription data available",
+    "No plan", "No servers", "No subscription", "No subscription data available",
     "No subscription history available", "No User", "No user data available", "Not authenticated",
     "Notes", "OK", "Old", "Only selected .exe files will use VPN.", "OPEN", "Open Settings", "Paid",
     "Password", "Passwords do not match", "Payment type", "Personal Information", "Plan", "Plans",
@@ -47,7 +47,7 @@ const QStringList kEnglishTexts{
     "Selected .exe files will bypass VPN.", "Send", "Servers", "Settings",
     "Settings saved. Reconnect VPN to apply changes.", "Short id", "Sign In",
     "Sign in with email and password or with your access code.", "Sign up", "Sni", "SSH Bin",
-    "SSH Config Path", "SSH Key", "SSH Timeout", "SSH User", "Started At", "Status", "Stop",
+    "SSH Config Path", "SSH Key", "Unchanged (a key is stored)", "SSH Timeout", "SSH User", "Started At", "Status", "Stop",
     "Stripe price id", "Subscribe", "Subscription", "Subscription activated!", "Subscription Dates",
     "Subscription History", "Total Traffic", "Traffic Limit", "Traffic limit", "Traffic Used",
     "Traffic used", "Type", "Unknown action", "Unknown Plan", "Up", "Upgrade",
@@ -55,6 +55,16 @@ const QStringList kEnglishTexts{
     "VPN cannot start right now", "Windows settings", "Windows settings load error:",
     "Xray Bin Path", "Xray Client UUID", "Xray Email", "Xray Stats Server",
     "You need to log in first to view or upgrade your subscription."};
+// The split-tunnelling page on Linux and its choosers of programs.
+const QStringList kSplitTunnellingTexts{"Installed apps",
+                                        "No apps found",
+                                        "No programs in this folder",
+                                        "Only selected apps will use VPN.",
+                                        "Search apps",
+                                        "Selected apps will bypass VPN.",
+                                        "Split tunneling",
+                                        "With no apps selected, every app uses VPN."};
+
 // clang-format on
 
 // Entries whose translation is rightly the English text.
@@ -96,12 +106,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 207);
+    QCOMPARE(english.size(), 217);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
-    QStringList expected = kEnglishTexts + QStringList{"Email", "New", "Free"};
+    QStringList expected =
+        kEnglishTexts + kSplitTunnellingTexts + QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }

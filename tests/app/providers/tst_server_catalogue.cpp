@@ -175,6 +175,11 @@ void TestServerCatalogue::getServersFallsBackToTheCache_data() {
         << std::optional<Ids>(Ids{9});
     QTest::newRow("HTML error page") << cached << true << 502 << QStringLiteral("<html>Bad</html>")
                                      << Ids{9} << std::optional<Ids>(Ids{9});
+    // The records' text form walks a value once per level: a backend controls no such depth.
+    const QString deepName = QStringLiteral(R"([{"id":1,"host":"a","name":%1"x"%2}])")
+                                 .arg(QString(100'000, u'['), QString(100'000, u']'));
+    QTest::newRow("a name nested 100,000 deep")
+        << cached << true << 200 << deepName << Ids{9} << std::optional<Ids>(Ids{9});
     QTest::newRow("list under another member")
         << cached << true << 200 << QStringLiteral(R"({"data":%1})").arg(twoServers) << Ids{9}
         << std::optional<Ids>(Ids{9});

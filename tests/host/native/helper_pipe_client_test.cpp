@@ -6,6 +6,7 @@
 
 #include "host/native/decimal_text.h"
 #include "tests/support/standins.h"
+#include "tests/support/utf16_bytes.h"
 
 namespace vesk::host {
 namespace {
@@ -24,14 +25,7 @@ std::optional<size_t> OpenDescriptors() {
     return static_cast<size_t>(std::distance(entries, {}));
 }
 
-std::vector<uint8_t> Utf16Le(const std::u16string& text) {
-    std::vector<uint8_t> bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
+using testing::Utf16Le;
 
 TEST(HelperRequest, IsUtf16LeActionBlankHostAndAZeroUnit) {
     EXPECT_EQ(EncodeHelperRequest("stop", "de.example.net"), Utf16Le(u"stop de.example.net\0"s));

@@ -222,6 +222,33 @@ TEST_F(V2RayEngineTest, ForgetsARecordThatNamesNoCoreOfOurs) {
     other->Terminate();
 }
 
+// Two hosts on one folder (the instance lock keeps this from happening, the record holds
+// even so): the second neither starts a core of its own over the first one's nor removes or
+// replaces the first one's record.
+TEST_F(V2RayEngineTest, OnlyTheOwnerRemovesOrReplacesTheRecord) {
+    V2RayEngine first(log_, Options());
+    std::optional<CoreRecord> record;
+    {
+        V2RayEngine second(log_, Options());
+        ASSERT_TRUE(first.Start(testing::SampleTunnelConfig(), "block", {})) << first.LastError();
+        record = CoreRecord::Load(RecordPath());
+        ASSERT_TRUE(record);
+
+        EXPECT_FALSE(second.Start(testing::SampleTunnelConfig(), "allow", {}));
+        EXPECT_EQ(second.LastError(), kCoreName + " is already running for another vesk_vpn");
+        EXPECT_FALSE(second.IsRunning());
+    }
+    std::optional<CoreRecord> kept = CoreRecord::Load(RecordPath());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->processId, record->processId);
+    EXPECT_EQ(kept->startTime, record->startTime);
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_TRUE(CoreRuns(*record));
+
+    first.Stop();
+    EXPECT_FALSE(platform::ReadWholeFile(RecordPath()));
+}
+
 class V2RayEngineUnicodeFolderTest : public V2RayEngineTest {
 protected:
     V2RayEngineUnicodeFolderTest() : V2RayEngineTest("vesk-тест ü") {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "host/platform/elevation.h"
@@ -14,6 +15,7 @@
 #include <shlobj.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vesk::platform {
@@ -78,6 +80,42 @@ TEST(FileAccess, OwnerOnlyReplacementNarrowsAnExistingFile) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
+}
+
+// Makes `link` a symbolic link to `target`; false where the system does not allow it.
+bool MakeLink(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    return ::CreateSymbolicLinkW(std::filesystem::u8path(link).wstring().c_str(),
+                                 std::filesystem::u8path(target).wstring().c_str(), 0) != 0;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+// The host writes its log, the core's configuration and the core record beside its program; a
+// link planted there must not make it write, or truncate, another file.
+TEST(FileAccess, WritingRefusesALinkInPlaceOfTheFile) {
+    testing::TempFolder folder;
+    const std::string victim = folder.Path("victim.txt");
+    const std::string link = folder.Path("runner_native.log");
+    ASSERT_TRUE(WriteWholeFile(victim, "keep"));
+    if (!MakeLink(victim, link))
+        GTEST_SKIP() << "symbolic links cannot be made here";
+
+    [[maybe_unused]] const bool appended = AppendToFile(link, "appended");
+    [[maybe_unused]] const bool replaced = WriteWholeFile(link, "replaced");
+    [[maybe_unused]] const bool replacedOwnerOnly =
+        WriteWholeFile(link, "secret", FileOpening::ReplaceOwnerOnly);
+    EXPECT_EQ(ReadWholeFile(victim), "keep");
+#ifndef _WIN32
+    // Refused outright. (Wine does not report a link opened as such as a reparse point, so
+    // there only the outcome above is certain.)
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(replacedOwnerOnly);
+    // Reading follows it: system files such as the machine id are often links.
+    EXPECT_EQ(ReadWholeFile(link), "keep");
 #endif
 }
 

@@ -1,0 +1,157 @@
+#include "tests/support/tunnel_network.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "host/platform/file_access.h"
+#include "tests/support/standins.h"
+
+namespace vesk::testing {
+namespace {
+
+constexpr auto kCommandLimit = std::chrono::seconds(30);
+
+// iproute2's ip, wherever the system keeps it.
+std::string IpProgram() {
+    for (const char* candidate : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    }
+    return "ip";
+}
+
+}  // namespace
+
+std::pair<int, std::string> RunIp(const std::vector<std::string>& arguments) {
+    ChildProcess::Options options;
+    options.arguments = {IpProgram()};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.quietStandardError = true;
+    return ChildProcess::run(options, kCommandLimit);
+}
+
+std::optional<std::string> EnterTunnelTestNetwork() {
+    if (::geteuid() != 0)
+        return std::string("needs root");
+    if (::unshare(CLONE_NEWNET) != 0)
+        return std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+    const std::vector<std::vector<std::string>> setup = {
+        {"link", "set", "lo", "up"},
+        {"link", "add", kUplinkDevice, "type", "veth", "peer", "name", "vgw0"},
+        // No link-local addresses: the uplink's tables stay as they are set up here.
+        {"link", "set", kUplinkDevice, "addrgenmode", "none"},
+        {"link", "set", "vgw0", "addrgenmode", "none"},
+        {"link", "set", kUplinkDevice, "up"},
+        {"link", "set", "vgw0", "up"},
+        {"address", "add", "198.18.0.2/24", "dev", kUplinkDevice},
+        {"route", "add", "default", "via", "198.18.0.1", "dev", kUplinkDevice},
+        {"-6", "address", "add", "2001:db8::2/64", "dev", kUplinkDevice, "nodad"},
+        {"-6", "route", "add", "default", "via", "2001:db8::1", "dev", kUplinkDevice},
+    };
+    for (const auto& command : setup) {
+        if (auto [status, output] = RunIp(command); status != 0) {
+            std::string text = "ip";
+            for (const std::string& argument : command)
+                text += " " + argument;
+            return text + " failed with " + std::to_string(status);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string RoutingSnapshot() {
+    std::string snapshot;
+    for (std::vector<std::string> command : {std::vector<std::string>{"-4", "rule"},
+                                             {"-6", "rule"},
+                                             {"-4", "route", "show", "table", "all"},
+                                             {"-6", "route", "show", "table", "all"}}) {
+        std::istringstream lines(RunIp(command).second);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("fe80:") == std::string::npos &&
+                line.find("ff00::/8 dev " + std::string(kTunnelDevice)) == std::string::npos)
+                snapshot += line + "\n";
+        }
+    }
+    return snapshot;
+}
+
+std::string RouteTo(const std::string& address) {
+    auto [status, output] =
+        RunIp({address.find(':') == std::string::npos ? "-4" : "-6", "route", "get", address});
+    return status == 0 ? output : std::string();
+}
+
+HelperServiceProcess::HelperServiceProcess(std::vector<std::string> extraArguments)
+    : endpoint_(folder_.Path("service.sock")), extraArguments_(std::move(extraArguments)) {
+    // Callers of other users must reach the socket, to be refused by the service itself.
+    std::filesystem::permissions(
+        PathFromUtf8(folder_.Path()),
+        std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+        std::filesystem::perm_options::add);
+    Start();
+}
+
+HelperServiceProcess::~HelperServiceProcess() {
+    if (process_) {
+        process_->signal(SIGTERM);
+        process_->wait(std::chrono::seconds(10));
+    }
+}
+
+void HelperServiceProcess::Start() {
+    ChildProcess::Options options;
+    // Through a shell only to send standard error to the log file; exec keeps the pid.
+    options.arguments = {"/bin/sh",
+                         "-c",
+                         "exec \"$@\" 2>>\"$LOG\"",
+                         "sh",
+                         VESK_SERVICE_EXECUTABLE,
+                         "--socket",
+                         endpoint_,
+                         "--state-dir",
+                         folder_.Path("state")};
+    options.arguments.insert(options.arguments.end(), extraArguments_.begin(),
+                             extraArguments_.end());
+    options.environment = {{"LOG", folder_.Path("service.log")}};
+    process_ = std::make_unique<ChildProcess>(options);
+    WaitUntil([this] { return Ready(); });
+}
+
+bool HelperServiceProcess::Ready() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    endpoint_.copy(address.sun_path, sizeof address.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected && process_ && !process_->wait(std::chrono::milliseconds(0));
+}
+
+std::string HelperServiceProcess::Log() const {
+    return platform::ReadWholeFile(folder_.Path("service.log")).value_or("");
+}
+
+void HelperServiceProcess::Kill() {
+    process_->signal(SIGKILL);
+    process_->wait(std::chrono::seconds(10));
+}
+
+std::optional<int> HelperServiceProcess::Stop() {
+    process_->signal(SIGTERM);
+    return process_->wait(std::chrono::seconds(20));
+}
+
+void HelperServiceProcess::Restart() {
+    process_.reset();
+    Start();
+}
+
+}  // namespace vesk::testing

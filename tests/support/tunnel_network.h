@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace vesk::testing {
+
+// A network of the test's own: moves this process (and every child it starts from then on)
+// into a fresh network namespace with loopback up and an uplink like a home router's:
+// 198.18.0.2/24 and 2001:db8::2/64 on `vup0` (one end of a veth pair), default routes via
+// .1 and ::1. The namespace goes away with the last process in it, so nothing outside is
+// touched and nothing is left behind. Needs root; the reason on failure.
+std::optional<std::string> EnterTunnelTestNetwork();
+
+inline constexpr const char* kUplinkDevice = "vup0";
+inline constexpr const char* kTunnelDevice = "vesk_vpn0";
+
+// Runs `ip` with `arguments`: its exit status and standard output.
+std::pair<int, std::string> RunIp(const std::vector<std::string>& arguments);
+
+// Every routing rule and route of both families, without what the kernel adds by itself for
+// a device that comes up (IPv6 link-local addresses and routes).
+std::string RoutingSnapshot();
+
+// How the kernel would route a packet to `address` ("ip route get"); empty when it has no
+// route (unreachable).
+std::string RouteTo(const std::string& address);
+
+// The real vesk_vpn_service on a socket and state folder of its own, its log in a file.
+class HelperServiceProcess {
+public:
+    explicit HelperServiceProcess(std::vector<std::string> extraArguments = {});
+    ~HelperServiceProcess();
+
+    const std::string& Endpoint() const { return endpoint_; }
+    std::string Log() const;
+    pid_t Pid() const { return process_ ? process_->pid() : -1; }
+    // Whether the service answers connections (false once it has died).
+    bool Ready();
+
+    // Kills it at once (SIGKILL), as a crash would.
+    void Kill();
+    // Asks it to stop (SIGTERM), as systemd does, and waits until it has; its exit status.
+    std::optional<int> Stop();
+    // Starts it again on the same socket and state folder; waits until it serves.
+    void Restart();
+
+private:
+    void Start();
+
+    TempFolder folder_{"vesk-service"};
+    std::string endpoint_;
+    std::vector<std::string> extraArguments_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace vesk::testing
