@@ -256,4 +256,16 @@ QtObject {
     readonly property string dismiss: qsTr("Dismiss")
     // A server badge: the server is under maintenance and cannot be used now.
     readonly property string unavailable: qsTr("Unavailable")
+
+    // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
+    // unit words follow the language; " B" is the same in every one.
+    function fmtBytes(bytes) {
+        if (bytes < 1024)
+            return bytes + " B"
+        if (bytes < 1048576)
+            return (bytes / 1024).toFixed(2) + " " + kb
+        if (bytes < 1073741824)
+            return (bytes / 1048576).toFixed(2) + " " + mb
+        return (bytes / 1073741824).toFixed(2) + " " + gb
+    }
 }

@@ -98,7 +98,7 @@ Page {
 
     Component {
         id: plansPage
-        AdminPendingPage { title: "Plans" }
+        AdminPlansPage {}
     }
     Component {
         id: serversPage
@@ -106,7 +106,7 @@ Page {
     }
     Component {
         id: usersPage
-        AdminPendingPage { title: "Users" }
+        AdminUsersPage {}
     }
     Component {
         id: devicesPage
@@ -114,6 +114,6 @@ Page {
     }
     Component {
         id: auditLogsPage
-        AdminPendingPage { title: "Audit Logs" }
+        AdminAuditLogsPage {}
     }
 }

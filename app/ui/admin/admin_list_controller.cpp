@@ -58,12 +58,12 @@ QCoro::Task<> AdminListController::takeLoad(QPointer<AdminListController> self, 
     Q_EMIT self->pagesChanged();
 }
 
-void AdminListController::change(QCoro::Task<> task) {
-    detach(changeThenReload(this, std::move(task)));
+void AdminListController::change(QCoro::Task<> task, bool thenFirstPage) {
+    detach(changeThenReload(this, std::move(task), thenFirstPage));
 }
 
 QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController> self,
-                                                    QCoro::Task<> task) {
+                                                    QCoro::Task<> task, bool thenFirstPage) {
     std::optional<QString> failure;
     try {
         co_await std::move(task);
@@ -78,7 +78,7 @@ QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController
     if (failure)
         self->report(*failure);
     else
-        self->reload();
+        self->load(thenFirstPage ? 1 : self->currentPage_);
 }
 
 void AdminListController::setLoading(bool loading) {

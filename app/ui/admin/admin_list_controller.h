@@ -84,8 +84,15 @@ protected:
     // The page's own client of the admin calls; needs `apiProvider` (set in QML with the
     // controller, so it is there before the first load).
     AdminApiService api() const;
-    // Runs a change made from the page; when it succeeds the current page is loaded again.
-    void change(QCoro::Task<> task);
+    // Runs a change made from the page; when it succeeds the current page is loaded again, or
+    // page 1 with `thenFirstPage`.
+    void change(QCoro::Task<> task, bool thenFirstPage = false);
+
+    // A change whose answer the page does not need (it reloads instead).
+    template <typename Answer>
+    static QCoro::Task<> withoutAnswer(QCoro::Task<Answer> task) {
+        co_await std::move(task);
+    }
 
     template <typename Record>
     static QVariantList toVariants(const QList<Record>& records) {
@@ -99,7 +106,8 @@ protected:
 private:
     static QCoro::Task<> takeLoad(QPointer<AdminListController> self, quint64 request,
                                   QCoro::Task<Loaded> loading);
-    static QCoro::Task<> changeThenReload(QPointer<AdminListController> self, QCoro::Task<> task);
+    static QCoro::Task<> changeThenReload(QPointer<AdminListController> self, QCoro::Task<> task,
+                                          bool thenFirstPage);
     void setLoading(bool loading);
     void report(const QString& failureText);
 

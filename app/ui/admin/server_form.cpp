@@ -1,5 +1,7 @@
 #include "app/ui/admin/server_form.h"
 
+#include "app/ui/admin/form_values.h"
+
 namespace vesk::server_form {
 namespace {
 
@@ -11,15 +13,8 @@ const char* const trailingTexts[] = {
     "sni",     "uuid",     "ptype",   "security",        "flow",          "encryption",
     "ssh_bin", "ssh_user", "ssh_key", "ssh_config_path", "xray_bin_path", "xray_stats_server"};
 
-QString text(const QVariantMap& values, const char* key) {
-    return values.value(QLatin1String(key)).toString().trimmed();
-}
-
-qint64 number(const QVariantMap& values, const char* key, qint64 fallback) {
-    bool parsed = false;
-    const qint64 value = text(values, key).toLongLong(&parsed, 10);
-    return parsed ? value : fallback;
-}
+using form_values::number;
+using form_values::text;
 
 template <std::size_t N>
 void addTexts(Json& body, const QVariantMap& values, const char* const (&keys)[N]) {

@@ -69,6 +69,11 @@ QObject* controllerOf(UiFixture& f) {
 // The console signed in as an administrator, on the servers tab with its list loaded.
 void openServersTab(UiFixture& f, const Json& servers = Json::array({kParis})) {
     f.serveServers(Json::array());
+    // The other pages find empty lists (a failure's snack bar would cover the tabs).
+    const std::string emptyPage = R"({"data": [], "current_page": 1, "last_page": 1})";
+    for (const char* path : {"/api/admin/plans", "/api/admin/users", "/api/admin/devices",
+                             "/api/admin/audit-logs/paginate-last"})
+        f.backend.on("GET", path, TestHttpServer::Reply{200, emptyPage});
     f.backend.on("GET", kServersPath, TestHttpServer::Reply{200, servers.dump()});
     f.backend.on("POST", kServersPath, TestHttpServer::Reply{201, kParis.dump()});
     f.backend.on("PUT", kServersPath + "/7", TestHttpServer::Reply{200, kParis.dump()});

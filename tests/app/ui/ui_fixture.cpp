@@ -57,8 +57,8 @@ VpnServer serverFrom(const Json& object) {
     return VpnServer::fromJson(object);
 }
 
-UiFixture::UiFixture()
-    : state(makeState()),
+UiFixture::UiFixture(const QUrl& apiBaseUrl)
+    : state(makeState(apiBaseUrl)),
       preferences(state->preferences()),
       secureStore(state->secureStore()),
       auth(&state->authProvider()),
@@ -75,13 +75,14 @@ UiFixture::~UiFixture() {
     settle();
 }
 
-std::unique_ptr<SharedState> UiFixture::makeState() {
+std::unique_ptr<SharedState> UiFixture::makeState(const QUrl& apiBaseUrl) {
     SharedStateParts parts;
     parts.messenger = &messenger;
     parts.engineClient = &engine;
     parts.secureStore = std::make_unique<SecureStore>(folder.filePath(QStringLiteral("secure")));
     parts.preferencesFile = folder.filePath(QStringLiteral("preferences.ini"));
-    parts.apiBaseUrl = QUrl(QString::fromStdString(backend.baseUrl()));
+    parts.apiBaseUrl =
+        apiBaseUrl.isEmpty() ? QUrl(QString::fromStdString(backend.baseUrl())) : apiBaseUrl;
     parts.vpnTimings.confirmPollInterval = std::chrono::milliseconds(1);
     parts.vpnTimings.settleDelay = std::chrono::milliseconds(0);
     parts.vpnTimings.waitForFrame = [this]() -> QCoro::Task<> {

@@ -21,7 +21,8 @@ namespace vesk::testing {
 // that every connection state can be reached. show() puts a page in a window with a page stack.
 class UiFixture {
 public:
-    UiFixture();
+    // The backend is the scripted one, or the server at `apiBaseUrl` when one is given.
+    explicit UiFixture(const QUrl& apiBaseUrl = {});
     ~UiFixture();
 
     // A window whose page stack starts with a page holding `pageContent` (QML under
@@ -70,7 +71,7 @@ public:
     DeviceUsageProvider* const deviceUsage;
 
 private:
-    std::unique_ptr<SharedState> makeState();
+    std::unique_ptr<SharedState> makeState(const QUrl& apiBaseUrl);
     // Lets held work finish, so nothing is left suspended on the objects about to go.
     void settle();
 

@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// The frame of a paged administration page, top to bottom: the search field with the page's
+// create button (when `searchHint` is set), a thin progress bar while loading, the records of
+// the current page drawn by `delegate`, and the paging row.
+ColumnLayout {
+    id: frame
+
+    // An AdminListController subclass.
+    required property var controller
+    property alias delegate: list.delegate
+    property alias list: list
+    // No top row when empty.
+    property string searchHint
+    property string createText
+    property int createIcon: 0
+    // The prefix of the object names of the frame's controls.
+    property string namePrefix: "admin"
+
+    signal createClicked
+
+    spacing: 0
+
+    RowLayout {
+        visible: frame.searchHint !== ""
+        Layout.fillWidth: true
+        Layout.margins: 8
+        spacing: 8
+
+        TextField {
+            id: searchField
+            objectName: frame.namePrefix + "Search"
+            Layout.fillWidth: true
+            placeholderText: frame.searchHint
+            leftPadding: LayoutMirroring.enabled ? 8 : searchIcon.width + 12
+            rightPadding: LayoutMirroring.enabled ? searchIcon.width + 12 : 8
+            horizontalAlignment: TextInput.AlignLeft
+            // Sent as typed, blanks and all.
+            onTextChanged: frame.controller.search = text
+            onAccepted: frame.controller.load(1)
+
+            MaterialIcon {
+                id: searchIcon
+                codepoint: 0xe8b6 // search
+                size: 20
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.leftMargin: 6
+                color: searchField.Material.hintTextColor
+            }
+        }
+        Button {
+            objectName: frame.namePrefix + "CreateButton"
+            text: frame.createText
+            highlighted: true
+            icon.width: 0
+            onClicked: frame.createClicked()
+            contentItem: RowLayout {
+                spacing: 6
+                MaterialIcon {
+                    visible: frame.createIcon !== 0
+                    codepoint: frame.createIcon
+                    size: 18
+                    color: frame.Material.primaryHighlightedTextColor
+                }
+                Label {
+                    text: frame.createText
+                    color: frame.Material.primaryHighlightedTextColor
+                    font.capitalization: Font.AllUppercase
+                    font.weight: Font.Medium
+                }
+            }
+        }
+    }
+
+    ProgressBar {
+        objectName: frame.namePrefix + "Progress"
+        Layout.fillWidth: true
+        indeterminate: true
+        visible: frame.controller.loading
+    }
+
+    ListView {
+        id: list
+        objectName: frame.namePrefix + "List"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 4
+        model: frame.controller.records
+        ScrollBar.vertical: ScrollBar {}
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.margins: 4
+        spacing: 8
+
+        ToolButton {
+            objectName: frame.namePrefix + "PreviousPage"
+            enabled: frame.controller.hasPreviousPage
+            onClicked: frame.controller.loadPreviousPage()
+            contentItem: MaterialIcon {
+                codepoint: 0xe5cb // chevron_left
+                mirroredInRightToLeft: true
+                color: frame.Material.foreground
+                opacity: parent.enabled ? 1 : 0.38
+            }
+        }
+        Label {
+            objectName: frame.namePrefix + "PageText"
+            text: frame.controller.currentPage + " / " + frame.controller.lastPage
+        }
+        ToolButton {
+            objectName: frame.namePrefix + "NextPage"
+            enabled: frame.controller.hasNextPage
+            onClicked: frame.controller.loadNextPage()
+            contentItem: MaterialIcon {
+                codepoint: 0xe5cc // chevron_right
+                mirroredInRightToLeft: true
+                color: frame.Material.foreground
+                opacity: parent.enabled ? 1 : 0.38
+            }
+        }
+    }
+}

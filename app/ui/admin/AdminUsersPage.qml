@@ -1,0 +1,164 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vesk
+
+// The backend's user accounts, ten a page with search: create a code-login user, switch a user
+// active or inactive, assign a plan. Failures show in a snack bar.
+Item {
+    id: page
+    objectName: "adminUsersPage"
+
+    readonly property alias controller: controller
+    readonly property alias planChoices: planChoices
+    // The dialog while one is open.
+    property var dialog: null
+
+    AdminUsersController {
+        id: controller
+        objectName: "adminUsersController"
+        apiProvider: ApiProvider
+        onFailed: failureText => AppNavigation.showMessage(failureText)
+    }
+    AdminPlanChoices {
+        id: planChoices
+        apiProvider: ApiProvider
+        onFailed: failureText => AppNavigation.showMessage(failureText)
+    }
+
+    function openCreateDialog() {
+        dialog = createComponent.createObject(page, { "planChoices": planChoices })
+        dialog.open()
+    }
+
+    function openAssignDialog(user) {
+        dialog = assignComponent.createObject(page, { "user": user, "planChoices": planChoices })
+        dialog.open()
+    }
+
+    AdminPagedList {
+        anchors.fill: parent
+        controller: controller
+        namePrefix: "adminUsers"
+        searchHint: AppLocalizations.searchUsers
+        createText: AppLocalizations.create
+        createIcon: 0xe7fe // person_add
+        onCreateClicked: page.openCreateDialog()
+
+        delegate: RaisedCard {
+            id: card
+            required property var modelData
+
+            objectName: "adminUser_" + modelData.id
+            width: ListView.view.width - 16
+            x: 8
+            Material.elevation: 1
+
+            ColumnLayout {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                spacing: 2
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.modelData.name
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            objectName: "adminUserDetails"
+                            Layout.fillWidth: true
+                            text: AppLocalizations.emailShort + ": " + card.modelData.email + "\n"
+                                  + AppLocalizations.code + ": "
+                                  + (card.modelData.code === null ? "-" : card.modelData.code) + "\n"
+                                  + (card.modelData.subscription === null
+                                     ? "N/A" : card.modelData.subscription)
+                            opacity: 0.7
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+                    // Shows the stored state only: a change goes to the backend and the switch
+                    // follows the reloaded page.
+                    Switch {
+                        id: activeSwitch
+                        objectName: "adminUserActive"
+                        checked: card.modelData.active
+                        onToggled: {
+                            activeSwitch.checked = Qt.binding(() => card.modelData.active)
+                            controller.toggleActive(card.modelData.id)
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 16
+                    Label {
+                        objectName: "adminUserFigures"
+                        Layout.fillWidth: true
+                        text: AppLocalizations.devices + ": " + card.modelData.devicesCount
+                              + "    " + AppLocalizations.down + ": "
+                              + AppLocalizations.fmtBytes(card.modelData.downloadBytes)
+                              + "    " + AppLocalizations.up + ": "
+                              + AppLocalizations.fmtBytes(card.modelData.uploadBytes)
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Button {
+                        objectName: "adminUserAssignPlan"
+                        flat: true
+                        onClicked: page.openAssignDialog(card.modelData)
+                        contentItem: RowLayout {
+                            spacing: 6
+                            MaterialIcon {
+                                codepoint: 0xe7af // workspace_premium
+                                size: 18
+                                color: card.Material.accentColor
+                            }
+                            Label {
+                                text: AppLocalizations.assignPlan
+                                color: card.Material.accentColor
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: createComponent
+        CreateUserDialog {
+            id: createDialog
+            onAccepted: {
+                if (!controller.createUser(createDialog.code, createDialog.planId,
+                                           createDialog.subscription, createDialog.active,
+                                           createDialog.isAdmin))
+                    AppNavigation.showMessage(AppLocalizations.codeIsRequired)
+            }
+            onClosed: {
+                page.dialog = null
+                createDialog.destroy()
+            }
+        }
+    }
+    Component {
+        id: assignComponent
+        AssignPlanDialog {
+            id: assignDialog
+            onAccepted: controller.assignPlan(assignDialog.user.id, assignDialog.planId,
+                                              assignDialog.notes)
+            onClosed: {
+                page.dialog = null
+                assignDialog.destroy()
+            }
+        }
+    }
+}

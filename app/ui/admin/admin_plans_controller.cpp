@@ -1,0 +1,39 @@
+#include "app/ui/admin/admin_plans_controller.h"
+
+#include "app/model/record_values.h"
+#include "app/ui/admin/plan_form.h"
+
+namespace vesk {
+namespace {
+
+std::optional<AdminPlan> optionalPlan(const QVariant& value) {
+    return optionalRecord<AdminPlan>(value, "AdminPlan");
+}
+
+}  // namespace
+
+QVariantMap AdminPlansController::formValues(const QVariant& plan) const {
+    return plan_form::initialValues(optionalPlan(plan));
+}
+
+void AdminPlansController::save(const QVariant& plan, const QVariantMap& values) {
+    const std::optional<AdminPlan> edited = optionalPlan(plan);
+    Json body = plan_form::body(values);
+    if (edited)
+        change(withoutAnswer(api().updatePlan(edited->id, std::move(body))));
+    else
+        change(withoutAnswer(api().createPlan(std::move(body))));
+}
+
+void AdminPlansController::deletePlan(qint64 id) {
+    change(api().deletePlan(id));
+}
+
+QCoro::Task<AdminListController::Loaded> AdminPlansController::fetch(AdminApiService api, int page,
+                                                                     QString search) const {
+    const AdminPage answer = co_await api.fetchPlans(page, 10, std::move(search));
+    co_return Loaded{toVariants(AdminApiService::parsePlansPage(answer)), answer.currentPage,
+                     answer.lastPage};
+}
+
+}  // namespace vesk

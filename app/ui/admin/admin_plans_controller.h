@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "app/ui/admin/admin_list_controller.h"
+
+namespace vesk {
+
+// The plans page of the administration console: ten plans a page with search, the plan form's
+// values, and create, update and delete, each followed by a reload.
+class AdminPlansController : public vesk::AdminListController {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using AdminListController::AdminListController;
+
+    // The form's starting values for `plan` (an AdminPlan value), or for a new plan when null.
+    Q_INVOKABLE QVariantMap formValues(const QVariant& plan) const;
+    // Sends the form: an update of `plan`, or a create when it is null.
+    Q_INVOKABLE void save(const QVariant& plan, const QVariantMap& values);
+    // At once, without asking.
+    Q_INVOKABLE void deletePlan(qint64 id);
+
+protected:
+    QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;
+};
+
+}  // namespace vesk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QVariant>
+
+#include "app/ui/admin/admin_list_controller.h"
+
+namespace vesk {
+
+// The users page of the administration console: ten users a page with search, and the changes
+// made from it (create, switch active, assign a plan).
+class AdminUsersController : public vesk::AdminListController {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using AdminListController::AdminListController;
+
+    // Creates a code-login user and then shows page 1. The code is sent trimmed, as typed
+    // otherwise; answers false without sending anything when it is empty. `planId` is a plan
+    // id or null.
+    Q_INVOKABLE bool createUser(const QString& code, const QVariant& planId,
+                                const QString& subscription, bool active, bool isAdmin);
+    Q_INVOKABLE void toggleActive(qint64 id);
+    // Nothing is sent when `planId` is null.
+    Q_INVOKABLE void assignPlan(qint64 userId, const QVariant& planId, const QString& notes);
+
+protected:
+    QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;
+};
+
+// The plans offered by a choice in a dialog, searched on the backend like the plans page, so
+// that every plan can be found however many there are.
+class AdminPlanChoices : public vesk::AdminListController {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using AdminListController::AdminListController;
+
+protected:
+    QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;
+};
+
+}  // namespace vesk

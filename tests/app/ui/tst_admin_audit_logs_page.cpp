@@ -1,0 +1,122 @@
+// The audit log page of the administration console: its entry texts over a scripted backend and
+// the changes made through the console as the real vesk_backend program logs them.
+#include <QQuickItem>
+#include <QTest>
+
+#include "app/services/admin_api_service.h"
+#include "app/ui/admin/admin_audit_logs_controller.h"
+#include "tests/app/ui/ui_fixture.h"
+#include "tests/support/await_task.h"
+#include "tests/support/backend_process.h"
+
+using namespace vesk;
+using testing::awaitTask;
+using testing::BackendProcess;
+using testing::TestHttpServer;
+using testing::UiFixture;
+
+namespace {
+
+const QByteArray kAuditPage = "AdminAuditLogsPage { anchors.fill: parent }";
+
+QObject* controllerOf(UiFixture& f) {
+    return f.item("adminAuditLogsPage")->property("controller").value<QObject*>();
+}
+
+// The title and, once opened, the detail lines of entry `index`.
+std::pair<QString, QString> entryTexts(UiFixture& f, int index) {
+    QMetaObject::invokeMethod(f.item("adminAuditLogsList"), "forceLayout");
+    QQuickItem* entry = f.item(QStringLiteral("adminAuditLog_%1").arg(index));
+    f.click(entry);
+    QQuickItem* details = entry->findChild<QQuickItem*>("auditDetails");
+    if (!QTest::qWaitFor([&] { return details->isVisible(); }))
+        return {};
+    return {entry->findChild<QQuickItem*>("auditTitle")->property("text").toString(),
+            details->property("text").toString()};
+}
+
+}  // namespace
+
+class TestAdminAuditLogsPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valueText_data();
+    void valueText();
+    void entryWithoutActionOrOldValues();
+    void changesShowWithTheActingAdministrator();
+};
+
+void TestAdminAuditLogsPage::valueText_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("flat") << R"({"name":"Gold","price":900,"on":true,"gone":null})"
+                          << "{name: Gold, price: 900, on: true, gone: null}";
+    QTest::newRow("nested") << R"({"a":{"b":"x y","c":[1,"two"]}})"
+                            << "{a: {b: x y, c: [1, two]}}";
+    QTest::newRow("empty") << "{}"
+                           << "{}";
+}
+
+void TestAdminAuditLogsPage::valueText() {
+    QFETCH(QString, json);
+    QTEST(AdminAuditLogsController::valueText(Json::parse(json.toStdString())), "text");
+}
+
+void TestAdminAuditLogsPage::entryWithoutActionOrOldValues() {
+    UiFixture f;
+    const Json answer = {{"data", Json::array({{{"id", 9},
+                                                {"auditable_type", "Plan"},
+                                                {"auditable_id", 4},
+                                                {"user_id", nullptr},
+                                                {"created_at", "2026-12-01 10:00:00"},
+                                                {"new_values", {{"name", "Gold"}}}}})},
+                         {"current_page", 1},
+                         {"last_page", 1}};
+    f.backend.on("GET", "/api/admin/audit-logs/paginate-last",
+                 TestHttpServer::Reply{200, answer.dump()});
+    f.signIn({{"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}});
+    f.show(kAuditPage);
+    QTRY_COMPARE(controllerOf(f)->property("records").toList().size(), 1);
+    const auto [title, details] = entryTexts(f, 0);
+    QCOMPARE(title, u"Unknown action");
+    QCOMPARE(details, u"User: -\nEntity: Plan #4\nIP: -\nNew: {name: Gold}");
+}
+
+void TestAdminAuditLogsPage::changesShowWithTheActingAdministrator() {
+    BackendProcess backend;
+    UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
+    f.knowDeviceUid();
+    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
+                                      QString::fromStdString(backend.setup().adminPassword), true))
+                 .has_value());
+    const AdminApiService api(f.api->environment());
+    const AdminPlan plan = awaitTask(api.createPlan({{"key", "audit-plan"},
+                                                     {"name", "Audit Plan"},
+                                                     {"price_cents", 100},
+                                                     {"currency", "usd"},
+                                                     {"interval", "month"},
+                                                     {"stripe_price_id", ""},
+                                                     {"traffic_limit", 0}}));
+    awaitTask(api.updatePlan(plan.id, {{"key", "audit-plan"},
+                                       {"name", "Audit Plan Two"},
+                                       {"price_cents", 100},
+                                       {"currency", "usd"},
+                                       {"interval", "month"},
+                                       {"stripe_price_id", ""},
+                                       {"traffic_limit", 0}}));
+    const qint64 adminId = f.auth->user()->id;
+
+    f.show(kAuditPage);
+    QTRY_VERIFY(controllerOf(f)->property("records").toList().size() >= 2);
+    // Newest first: the update, with the name before and after.
+    const auto [title, details] = entryTexts(f, 0);
+    QVERIFY2(title.contains(u"update"), qPrintable(title));
+    QVERIFY2(details.startsWith(QStringLiteral("User: %1\n").arg(adminId)), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("#%1").arg(plan.id)), qPrintable(details));
+    QVERIFY2(details.endsWith(u"Old: {name: Audit Plan}\nNew: {name: Audit Plan Two}"),
+             qPrintable(details));
+}
+
+QTEST_MAIN(TestAdminAuditLogsPage)
+#include "tst_admin_audit_logs_page.moc"

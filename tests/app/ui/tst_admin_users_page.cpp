@@ -1,0 +1,289 @@
+// The users page of the administration console: over a scripted backend for its edge cases and
+// once over the real vesk_backend program.
+#include <QQuickItem>
+#include <QTest>
+
+#include "app/services/admin_api_service.h"
+#include "tests/app/ui/ui_fixture.h"
+#include "tests/support/await_task.h"
+#include "tests/support/backend_process.h"
+
+using namespace vesk;
+using testing::awaitTask;
+using testing::BackendProcess;
+using testing::TestHttpServer;
+using testing::UiFixture;
+
+namespace {
+
+const QByteArray kUsersPage = "AdminUsersPage { anchors.fill: parent }";
+const std::string kUsersPath = "/api/admin/users";
+const std::string kPlansPath = "/api/admin/plans";
+
+const Json kAdmin = {
+    {"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}};
+
+const Json kAnna = {{"id", 5},
+                    {"name", "Anna"},
+                    {"email", "anna@example.com"},
+                    {"active", true},
+                    {"code", nullptr},
+                    {"subscription", nullptr},
+                    {"devices_count", 2},
+                    {"download_bytes", 1024},
+                    {"upload_bytes", 1023}};
+
+const Json kGold = {{"id", 3}, {"key", "gold"}, {"name", "Gold"}, {"price_cents", 900}};
+
+Json page(const Json& records, int current, std::optional<int> last) {
+    Json answer = {{"data", records}, {"current_page", current}};
+    if (last)
+        answer["last_page"] = *last;
+    return answer;
+}
+
+QObject* controllerOf(UiFixture& f) {
+    return f.item("adminUsersPage")->property("controller").value<QObject*>();
+}
+
+QObject* dialogOf(UiFixture& f) {
+    return f.item("adminUsersPage")->property("dialog").value<QObject*>();
+}
+
+std::size_t reads(const UiFixture& f, const std::string& path) {
+    std::size_t count = 0;
+    for (const auto& request : f.backend.requestsTo(path))
+        count += request.method == "GET";
+    return count;
+}
+
+Json lastBody(const UiFixture& f, const std::string& method, const std::string& path) {
+    Json body;
+    for (const auto& request : f.backend.requests()) {
+        if (request.method == method && request.path == path)
+            body = Json::parse(request.body);
+    }
+    return body;
+}
+
+// The page signed in as an administrator with `users` as its first page, loaded.
+void openUsersPage(UiFixture& f, const Json& usersAnswer) {
+    f.backend.on("GET", kUsersPath, TestHttpServer::Reply{200, usersAnswer.dump()});
+    f.backend.on("GET", kPlansPath,
+                 TestHttpServer::Reply{200, page(Json::array({kGold}), 1, 1).dump()});
+    f.backend.on("POST", kUsersPath, TestHttpServer::Reply{201, kAnna.dump()});
+    f.signIn(kAdmin);
+    f.show(kUsersPage);
+    QTRY_COMPARE(reads(f, kUsersPath), 1u);
+    QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
+    QTRY_COMPARE(reads(f, kPlansPath), 1u);
+    QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
+}
+
+void typeText(UiFixture& f, const QString& objectName, const QString& text) {
+    QQuickItem* field = f.item(objectName);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    QTest::keyClick(f.window(), Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::keyClick(f.window(), character.toLatin1());
+}
+
+QString subscriptionOf(UiFixture& f) {
+    return dialogOf(f)->property("subscription").toString();
+}
+
+bool choosePlan(UiFixture& f, const QString& choiceName, const QVariant& id) {
+    QObject* choice = f.item(choiceName);
+    QVariant chosen;
+    QMetaObject::invokeMethod(choice, "choose", Q_RETURN_ARG(QVariant, chosen),
+                              Q_ARG(QVariant, id));
+    return chosen.toBool();
+}
+
+}  // namespace
+
+class TestAdminUsersPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bytesText_data();
+    void bytesText();
+    void pagingControls_data();
+    void pagingControls();
+    void cardShowsDashAndNaForMissingValues();
+    void createdCodeIsTrimmedAndKeepsItsCase();
+    void emptyCodeIsRefusedWithoutSending();
+    void planChoiceTurnsFreeIntoActive();
+    void wholeRoundAgainstTheRealBackend();
+};
+
+void TestAdminUsersPage::bytesText_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << qint64(0) << "0 B";
+    QTest::newRow("1023") << qint64(1023) << "1023 B";
+    QTest::newRow("1024") << qint64(1024) << "1.00 KB";
+    QTest::newRow("1536") << qint64(1536) << "1.50 KB";
+    QTest::newRow("1048575") << qint64(1048575) << "1024.00 KB";
+    QTest::newRow("1048576") << qint64(1048576) << "1.00 MB";
+    QTest::newRow("1073741824") << qint64(1073741824) << "1.00 GB";
+    QTest::newRow("5 TB") << qint64(5) * 1024 * 1073741824 << "5120.00 GB";
+}
+
+void TestAdminUsersPage::bytesText() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    UiFixture f;
+    f.show("Label { objectName: \"bytes\"; text: AppLocalizations.fmtBytes(" +
+           QByteArray::number(bytes) + ") }");
+    QCOMPARE(f.item("bytes")->property("text").toString(), text);
+}
+
+void TestAdminUsersPage::pagingControls_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("last");  // 0: the answer has no "last_page"
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first of three") << 1 << 3 << false << true << "1 / 3";
+    QTest::newRow("middle") << 2 << 3 << true << true << "2 / 3";
+    QTest::newRow("last") << 3 << 3 << true << false << "3 / 3";
+    QTest::newRow("no last page") << 1 << 0 << false << false << "1 / 1";
+}
+
+void TestAdminUsersPage::pagingControls() {
+    QFETCH(int, current);
+    QFETCH(int, last);
+    UiFixture f;
+    openUsersPage(
+        f, page(Json::array({kAnna}), current, last ? std::optional<int>(last) : std::nullopt));
+    QTEST(f.item("adminUsersPreviousPage")->isEnabled(), "previous");
+    QTEST(f.item("adminUsersNextPage")->isEnabled(), "next");
+    QTEST(f.item("adminUsersPageText")->property("text").toString(), "text");
+}
+
+void TestAdminUsersPage::cardShowsDashAndNaForMissingValues() {
+    UiFixture f;
+    Json withCode = kAnna;
+    withCode["id"] = 6;
+    withCode["code"] = "ABC123";
+    withCode["subscription"] = "active";
+    openUsersPage(f, page(Json::array({kAnna, withCode}), 1, 1));
+    const auto details = [&](const char* card) {
+        return f.item(card)->findChild<QQuickItem*>("adminUserDetails")->property("text");
+    };
+    QCOMPARE(details("adminUser_5").toString(), u"Email: anna@example.com\nCode: -\nN/A");
+    QCOMPARE(details("adminUser_6").toString(), u"Email: anna@example.com\nCode: ABC123\nactive");
+    QCOMPARE(f.item("adminUser_5")
+                 ->findChild<QQuickItem*>("adminUserFigures")
+                 ->property("text")
+                 .toString(),
+             u"Devices: 2    Down: 1.00 KB    Up: 1023 B");
+}
+
+void TestAdminUsersPage::createdCodeIsTrimmedAndKeepsItsCase() {
+    UiFixture f;
+    openUsersPage(f, page(Json::array({kAnna}), 2, 3));
+    f.click("adminUsersCreateButton");
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    typeText(f, "createUserCode", "  abc123 ");
+    f.click("createUserCreate");
+    QTRY_VERIFY(!lastBody(f, "POST", kUsersPath).is_null());
+    QCOMPARE(QString::fromStdString(lastBody(f, "POST", kUsersPath).dump()),
+             QString::fromStdString(Json({{"code", "abc123"},
+                                          {"active", true},
+                                          {"is_admin", false},
+                                          {"plan_id", nullptr},
+                                          {"subscription", "free"}})
+                                        .dump()));
+    // A new user shows on page 1, whichever page was open.
+    QTRY_COMPARE(reads(f, kUsersPath), 2u);
+}
+
+void TestAdminUsersPage::emptyCodeIsRefusedWithoutSending() {
+    UiFixture f;
+    openUsersPage(f, page(Json::array({kAnna}), 1, 1));
+    f.click("adminUsersCreateButton");
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    typeText(f, "createUserCode", "   ");
+    f.click("createUserCreate");
+    QTRY_COMPARE(f.message(), u"Code is required");
+    QVERIFY(lastBody(f, "POST", kUsersPath).is_null());
+}
+
+void TestAdminUsersPage::planChoiceTurnsFreeIntoActive() {
+    UiFixture f;
+    openUsersPage(f, page(Json::array({kAnna}), 1, 1));
+    f.click("adminUsersCreateButton");
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    QCOMPARE(subscriptionOf(f), u"free");
+    QVERIFY(choosePlan(f, "createUserPlan", 3));
+    QCOMPARE(subscriptionOf(f), u"active");
+    QVERIFY(choosePlan(f, "createUserPlan", QVariant::fromValue(nullptr)));
+    QCOMPARE(subscriptionOf(f), u"active");
+    QVERIFY(dialogOf(f)->property("planId").isNull());
+}
+
+void TestAdminUsersPage::wholeRoundAgainstTheRealBackend() {
+    BackendProcess backend;
+    UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
+    f.knowDeviceUid();
+    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
+                                      QString::fromStdString(backend.setup().adminPassword), true))
+                 .has_value());
+    const AdminApiService api(f.api->environment());
+    const AdminPlan plan = awaitTask(api.createPlan({{"key", "silver-round"},
+                                                     {"name", "Silver Round"},
+                                                     {"price_cents", 500},
+                                                     {"currency", "usd"},
+                                                     {"interval", "month"},
+                                                     {"stripe_price_id", ""},
+                                                     {"traffic_limit", 0}}));
+    f.show(kUsersPage);
+    QObject* controller = controllerOf(f);
+    QTRY_VERIFY(!controller->property("loading").toBool());
+
+    // Create through the dialog; the plan is found by searching for it.
+    f.click("adminUsersCreateButton");
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    typeText(f, "createUserCode", "round42");
+    typeText(f, "createUserPlanSearch", "Silver");
+    QTest::keyClick(f.window(), Qt::Key_Return);
+    QTRY_VERIFY(choosePlan(f, "createUserPlan", plan.id));
+    f.click("createUserCreate");
+    QTRY_VERIFY(!dialogOf(f));
+
+    // The new user is found by the search field and shows the plan as active.
+    typeText(f, "adminUsersSearch", "round42");
+    QTest::keyClick(f.window(), Qt::Key_Return);
+    QTRY_COMPARE(controller->property("records").toList().size(), 1);
+    AdminUser user = controller->property("records").toList().front().value<AdminUser>();
+    QCOMPARE(user.code, u"round42");
+    QCOMPARE(user.planId, plan.id);
+    QCOMPARE(user.subscription, u"active");
+    QVERIFY(user.active);
+
+    // The switch asks the backend and follows the reloaded page.
+    QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
+    const QString card = QStringLiteral("adminUser_%1").arg(user.id);
+    f.click(f.item(card)->findChild<QQuickItem*>("adminUserActive"));
+    QTRY_VERIFY(!controller->property("records").toList().front().value<AdminUser>().active);
+    QTRY_VERIFY(
+        !f.item(card)->findChild<QQuickItem*>("adminUserActive")->property("checked").toBool());
+
+    // Assign: the dialog starts on the user's plan with the usual notes.
+    QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
+    f.click(f.item(card)->findChild<QQuickItem*>("adminUserAssignPlan"));
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    QCOMPARE(dialogOf(f)->property("planId").toLongLong(), plan.id);
+    QCOMPARE(dialogOf(f)->property("notes").toString(), u"Assigned by admin");
+    f.click("assignPlanAssign");
+    QTRY_VERIFY(!dialogOf(f));
+    QTRY_VERIFY(!controller->property("loading").toBool());
+    const AdminPage audit = awaitTask(api.fetchAuditLogs(1));
+    QVERIFY(QString::fromStdString(Json(audit.data).dump()).contains("assign"));
+}
+
+QTEST_MAIN(TestAdminUsersPage)
+#include "tst_admin_users_page.moc"
