@@ -241,6 +241,7 @@ void TestConnectControls::subscribeActionOpensTheSubscriptionScreen() {
     f.driveTo("idle");
     f.click("powerTapTarget");
     QTRY_COMPARE(f.messageAction(), QStringLiteral("Subscribe"));
+    f.settleLayouts();
     // The bar slides in; the action is clicked where it comes to rest.
     QQuickItem* action = f.item("snackBarAction");
     QPointF last(-1, -1);

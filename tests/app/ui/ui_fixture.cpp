@@ -141,11 +141,14 @@ void UiFixture::click(QQuickItem* target) {
     // A page still sliding in would move the target under the pointer.
     QVERIFY(waitFor([this] { return !item(QStringLiteral("stack"))->property("busy").toBool(); }));
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void UiFixture::settleLayouts() {
     // A layout not yet polished still holds its items where they were before the change; a
     // loaded machine can poll twice between two polishes.
     QVERIFY(QQuickTest::qWaitForPolish(window_.get()));
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 QString UiFixture::message() const {

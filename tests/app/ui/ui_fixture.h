@@ -34,6 +34,9 @@ public:
     QQuickItem* item(const QString& objectName) const;
     // Clicks the centre of the item.
     void click(const QString& objectName);
+    // Waits until every layout of the window has been polished (list views may remake their
+    // delegates then, so items looked up before may be gone).
+    void settleLayouts();
     void click(QQuickItem* target);
     // The snack bar on display ("" when none).
     QString message() const;
