@@ -9,7 +9,7 @@
 namespace vesk {
 
 SharedState::SharedState(channel::BinaryMessenger& messenger,
-                         std::unique_ptr<SecureStore> secureStore)
+                         std::unique_ptr<SecureStore> secureStore, UrlOpener* urlOpener)
     : secureStore_(std::move(secureStore)),
       environment_{&preferences_, secureStore_.get(), &network_, &messenger, apiBaseUrl()},
       engineClient_(messenger),
@@ -20,7 +20,8 @@ SharedState::SharedState(channel::BinaryMessenger& messenger,
       userUsageProvider_(std::make_unique<UserUsageProvider>(environment_)),
       subscriptionHistoryProvider_(std::make_unique<SubscriptionHistoryProvider>(environment_)),
       appInitializer_(std::make_unique<AppInitializer>(environment_, *authProvider_, *vpnProvider_,
-                                                       *deviceUsageProvider_)) {}
+                                                       *deviceUsageProvider_)),
+      urlOpener_(urlOpener ? urlOpener : &systemUrlOpener_) {}
 
 SharedState::~SharedState() = default;
 
@@ -37,6 +38,7 @@ void SharedState::publishTo(QQmlEngine& engine) {
                                  subscriptionHistoryProvider_.get());
     qmlRegisterSingletonInstance("Vesk", 1, 0, "UserUsageProvider", userUsageProvider_.get());
     qmlRegisterSingletonInstance("Vesk", 1, 0, "AppInitializer", appInitializer_.get());
+    qmlRegisterSingletonInstance("Vesk", 1, 0, "UrlOpener", urlOpener_);
     qmlRegisterUncreatableMetaObject(vesk::staticMetaObject, "Vesk", 1, 0, "Vesk",
                                      QStringLiteral("Vesk holds enumerations only"));
     Q_UNUSED(engine);

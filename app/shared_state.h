@@ -14,6 +14,7 @@
 #include "app/services/app_initializer.h"
 #include "app/services/preferences_store.h"
 #include "app/services/secure_store.h"
+#include "app/services/url_opener.h"
 #include "app/services/v2ray_channel.h"
 
 class QQmlEngine;
@@ -25,7 +26,10 @@ namespace vesk {
 // until the process ends.
 class SharedState {
 public:
-    SharedState(channel::BinaryMessenger& messenger, std::unique_ptr<SecureStore> secureStore);
+    // `urlOpener`, when given, opens web addresses instead of the system's browser (tests); it
+    // outlives this object.
+    SharedState(channel::BinaryMessenger& messenger, std::unique_ptr<SecureStore> secureStore,
+                UrlOpener* urlOpener = nullptr);
     ~SharedState();
 
     PreferencesStore& preferences() { return preferences_; }
@@ -47,6 +51,8 @@ private:
     std::unique_ptr<UserUsageProvider> userUsageProvider_;
     std::unique_ptr<SubscriptionHistoryProvider> subscriptionHistoryProvider_;
     std::unique_ptr<AppInitializer> appInitializer_;
+    SystemUrlOpener systemUrlOpener_;
+    UrlOpener* urlOpener_;
 };
 
 }  // namespace vesk

@@ -38,7 +38,8 @@ RunningApp::RunningApp(const Options& options) {
     nativeHost_ = std::make_unique<host::NativeHost>(*messenger_, native);
 
     state_ = std::make_unique<SharedState>(
-        *messenger_, std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure"))));
+        *messenger_, std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure"))),
+        options.urlOpener);
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&state_->preferences());
     theme.loadTheme();
