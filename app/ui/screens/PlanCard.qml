@@ -9,8 +9,7 @@ import Vesk
 RaisedCard {
     id: plan
 
-    // {name, free, priceText, activeUntil, action, priceId}
-    property var card
+    property planOffer card
 
     signal upgradeClicked
 

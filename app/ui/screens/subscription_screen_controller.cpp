@@ -42,7 +42,8 @@ bool isLoopbackHost(const QString& host) {
 
 }  // namespace
 
-SubscriptionScreenController::SubscriptionScreenController(QObject* parent) : QObject(parent) {
+SubscriptionScreenController::SubscriptionScreenController(QObject* parent)
+    : QObject(parent), poll_(this) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, [this] { detach(checkSteps(this)); });
 }
@@ -85,29 +86,35 @@ std::optional<QDateTime> SubscriptionScreenController::activeUntil(const std::op
     return end;
 }
 
-QVariantList SubscriptionScreenController::cards() const {
+QList<PlanOffer> SubscriptionScreenController::offers() const {
     const std::optional<User> user = auth_ ? auth_->user() : std::nullopt;
-    QVariantList cards;
+    QList<PlanOffer> offers;
     for (const Plan& plan : plans_) {
-        const bool free = plan.priceCents == 0;
+        PlanOffer offer;
+        offer.name = plan.name;
+        offer.free = plan.priceCents == 0;
+        offer.priceText = offer.free ? QString() : priceText(plan);
         const std::optional<QDateTime> until = activeUntil(user, plan);
-        QString action = QStringLiteral("upgrade");
+        if (until)
+            offer.activeUntil = until->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
         if (checkoutBusy_)
-            action = QStringLiteral("busy");
+            offer.action = QStringLiteral("busy");
         else if (until)
-            action = QStringLiteral("currentPlan");
-        else if (free)
-            action = QStringLiteral("current");
-        cards.append(QVariantMap{
-            {QStringLiteral("name"), plan.name},
-            {QStringLiteral("free"), free},
-            {QStringLiteral("priceText"), free ? QString() : priceText(plan)},
-            {QStringLiteral("activeUntil"),
-             until ? until->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString()},
-            {QStringLiteral("action"), action},
-            {QStringLiteral("priceId"), plan.stripePriceId},
-        });
+            offer.action = QStringLiteral("currentPlan");
+        else if (offer.free)
+            offer.action = QStringLiteral("current");
+        else
+            offer.action = QStringLiteral("upgrade");
+        offer.priceId = plan.stripePriceId;
+        offers.append(offer);
     }
+    return offers;
+}
+
+QVariantList SubscriptionScreenController::cards() const {
+    QVariantList cards;
+    for (const PlanOffer& offer : offers())
+        cards.append(QVariant::fromValue(offer));
     return cards;
 }
 

@@ -23,6 +23,29 @@ class ApiProvider;
 class AuthProvider;
 class UrlOpener;
 
+// What one plan card of the subscription screen shows.
+struct PlanOffer {
+    Q_GADGET
+    QML_VALUE_TYPE(planOffer)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool free MEMBER free)
+    // "$9.99 / month"; "" for a free plan.
+    Q_PROPERTY(QString priceText MEMBER priceText)
+    // "YYYY-MM-DD" for the account's active plan, else "".
+    Q_PROPERTY(QString activeUntil MEMBER activeUntil)
+    // "busy", "currentPlan", "current" or "upgrade".
+    Q_PROPERTY(QString action MEMBER action)
+    Q_PROPERTY(QString priceId MEMBER priceId)
+
+public:
+    QString name;
+    bool free = false;
+    QString priceText;
+    QString activeUntil;
+    QString action;
+    QString priceId;
+};
+
 // The plans on offer and their purchase: the backend creates a checkout, its page opens in the
 // browser, and the account is polled until this purchase shows on it (another plan, or an end
 // date later than before the checkout), whereupon the account state takes the new record and
@@ -41,9 +64,7 @@ class SubscriptionScreenController : public QObject, public QQmlParserStatus {
     // A checkout is being started, or the first status check after it has not answered yet.
     Q_PROPERTY(bool checkoutBusy READ checkoutBusy NOTIFY changed)
     Q_PROPERTY(bool polling READ polling NOTIFY changed)
-    // One map per plan, in the backend's order: "name", "free" (bool), "priceText" ("$9.99 /
-    // month"; "" for a free plan), "activeUntil" ("YYYY-MM-DD" for the active current plan,
-    // else ""), "action" ("busy", "currentPlan", "current" or "upgrade") and "priceId".
+    // PlanOffer values, one per plan in the backend's order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 
 public:
@@ -57,6 +78,7 @@ public:
     bool plansLoading() const { return plansLoading_; }
     bool checkoutBusy() const { return checkoutBusy_; }
     bool polling() const { return poll_.isActive(); }
+    QList<PlanOffer> offers() const;
     QVariantList cards() const;
 
     void classBegin() override {}

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/services/url_opener.h"
+#include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/running_app.h"
@@ -171,7 +172,7 @@ QQuickItem* TestAccountEndToEnd::planCard(const QString& name) const {
             findItem(app_->window().contentItem(), QStringLiteral("planCard%1").arg(index));
         if (!card)
             return nullptr;
-        if (card->property("card").toMap().value(QStringLiteral("name")).toString() == name)
+        if (card->property("card").value<PlanOffer>().name == name)
             return card;
     }
 }

@@ -79,8 +79,10 @@ public:
     std::unique_ptr<ApiProvider> api;
     std::unique_ptr<DeviceUsageProvider> deviceUsage;
 
-private:
+    // What the fixture's state objects are built on, for more of them.
     AppEnvironment environment();
+
+private:
     // Lets held work finish, so nothing is left suspended on the objects about to go.
     void settle();
 
