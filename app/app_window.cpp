@@ -7,13 +7,12 @@
 #include <QSurfaceFormat>
 
 #include "app/l10n/language_manager.h"
-#include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "app/utils/error_hooks.h"
 
 namespace vesk {
 
-AppWindow::AppWindow(SharedState& state) {
+AppWindow::AppWindow() {
     // Every control in the Material style, whether a view imports QtQuick.Controls or the
     // style's own module.
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -22,7 +21,6 @@ AppWindow::AppWindow(SharedState& state) {
     // Qt 6.4 does not look in the resources for `import Vesk` on its own.
     engine_->addImportPath(QStringLiteral("qrc:/"));
     languages_ = std::make_unique<LanguageManager>(*engine_, ThemeController::instance());
-    state.publishTo(*engine_);
 }
 
 AppWindow::~AppWindow() {

@@ -8,14 +8,14 @@ class QQuickWindow;
 namespace vesk {
 
 class LanguageManager;
-class SharedState;
 
 // The interface: a QML engine that shows the ThemeController's language and reaches the shared
-// state objects, and the main window built from Main.qml. The window is built hidden; whoever
-// loads it shows it, so that it appears only with its whole interface in place.
+// state objects (made before it, kept until after it), and the main window built from Main.qml. The
+// window is built hidden; whoever loads it shows it, so that it appears only with its whole
+// interface in place.
 class AppWindow {
 public:
-    explicit AppWindow(SharedState& state);
+    AppWindow();
     ~AppWindow();
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;

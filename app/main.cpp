@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/app_window.h"
+#include "app/services/api_base_url.h"
+#include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "app/theme/web_font_filter.h"
@@ -28,6 +30,7 @@ void exitWith(int code) {
 
 struct Application {
     std::unique_ptr<GraphicsDriverPreload> graphicsDriver;
+    std::unique_ptr<V2RayChannel> engineClient;
     std::unique_ptr<SharedState> state;
     std::unique_ptr<AppWindow> window;
 };
@@ -47,9 +50,14 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
     co_await FileLogger::init();
     installErrorHooks();
 
-    app->state = std::make_unique<SharedState>(
-        *messenger, co_await SecureStore::open(
-                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    app->engineClient = std::make_unique<V2RayChannel>(*messenger);
+    SharedStateParts parts;
+    parts.messenger = messenger;
+    parts.engineClient = app->engineClient.get();
+    parts.secureStore = co_await SecureStore::open(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    parts.apiBaseUrl = apiBaseUrl();
+    app->state = std::make_unique<SharedState>(std::move(parts));
 
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&app->state->preferences());
@@ -62,7 +70,7 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
         reportZoneError(currentFailureText());
     }
 
-    app->window = std::make_unique<AppWindow>(*app->state);
+    app->window = std::make_unique<AppWindow>();
     QQuickWindow* window = app->window->load();
     if (!window) {
         exitWith(1);

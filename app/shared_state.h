@@ -3,47 +3,67 @@
 #include <memory>
 
 #include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
 
 #include "app/providers/api_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/subscription_history_provider.h"
 #include "app/providers/user_usage_provider.h"
+#include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_provider.h"
 #include "app/services/app_environment.h"
 #include "app/services/app_initializer.h"
 #include "app/services/preferences_store.h"
 #include "app/services/secure_store.h"
 #include "app/services/url_opener.h"
-#include "app/services/v2ray_channel.h"
-
-class QQmlEngine;
 
 namespace vesk {
 
-// The process's shared state: the stores, the network access, the engine client and the
-// shared state objects the screens reach. Created once at start-up, in a fixed order, and kept
-// until the process ends.
+// What the shared state is built on. The pointees outlive it; the secure store is handed over.
+struct SharedStateParts {
+    channel::BinaryMessenger* messenger = nullptr;
+    // The tunnel engine's client: the channel-backed one in the application, a scripted one
+    // where a test needs every connection state.
+    VpnEngineClient* engineClient = nullptr;
+    std::unique_ptr<SecureStore> secureStore;
+    // Empty: the user's default settings location.
+    QString preferencesFile;
+    // Scheme and host of the backend, no trailing slash.
+    QUrl apiBaseUrl;
+    VpnProviderTimings vpnTimings;
+    // Opens web addresses instead of the system's browser (tests); none: the system's.
+    UrlOpener* urlOpener = nullptr;
+};
+
+// The process's shared state: the stores, the network access and the shared state objects the
+// screens reach. Created once at start-up, in a fixed order, and kept until the process ends.
+// While it lives, QML finds its objects as the singletons of module Vesk under their type
+// names; only one exists at a time.
 class SharedState {
 public:
-    // `urlOpener`, when given, opens web addresses instead of the system's browser (tests); it
-    // outlives this object.
-    SharedState(channel::BinaryMessenger& messenger, std::unique_ptr<SecureStore> secureStore,
-                UrlOpener* urlOpener = nullptr);
+    explicit SharedState(SharedStateParts parts);
     ~SharedState();
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
 
     PreferencesStore& preferences() { return preferences_; }
+    SecureStore& secureStore() { return *secureStore_; }
+    const AppEnvironment& environment() const { return environment_; }
+    AuthProvider& authProvider() { return *authProvider_; }
     VpnProvider& vpnProvider() { return *vpnProvider_; }
-
-    // Makes the shared state objects reachable from QML by their type names.
-    void publishTo(QQmlEngine& engine);
+    ApiProvider& apiProvider() { return *apiProvider_; }
+    DeviceUsageProvider& deviceUsageProvider() { return *deviceUsageProvider_; }
+    AppInitializer& appInitializer() { return *appInitializer_; }
 
 private:
+    QList<QObject*> qmlSingletons() const;
+
     PreferencesStore preferences_;
     std::unique_ptr<SecureStore> secureStore_;
     QNetworkAccessManager network_;
     AppEnvironment environment_;
-    V2RayChannel engineClient_;
     std::unique_ptr<AuthProvider> authProvider_;
     std::unique_ptr<VpnProvider> vpnProvider_;
     std::unique_ptr<ApiProvider> apiProvider_;
@@ -51,7 +71,7 @@ private:
     std::unique_ptr<UserUsageProvider> userUsageProvider_;
     std::unique_ptr<SubscriptionHistoryProvider> subscriptionHistoryProvider_;
     std::unique_ptr<AppInitializer> appInitializer_;
-    SystemUrlOpener systemUrlOpener_;
+    UrlOpener systemUrlOpener_;
     UrlOpener* urlOpener_;
 };
 

@@ -38,8 +38,10 @@ function(vesk_add_gtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     if(CMAKE_CROSSCOMPILING)
+        # One at a time: with several test programs starting at once, wine's headless consoles
+        # now and then outlive their programs and keep CTest waiting on their output.
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_WINE_ENVIRONMENT}"
-            FIXTURES_REQUIRED wine_prefix)
+            FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix)
     endif()
 endfunction()
 

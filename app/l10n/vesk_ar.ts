@@ -837,5 +837,37 @@
         <source>You need to log in first to view or upgrade your subscription.</source>
         <translation>يجب تسجيل الدخول أولًا لعرض اشتراكك أو ترقيته.</translation>
     </message>
+    <message>
+        <source>Installed apps</source>
+        <translation>التطبيقات المثبتة</translation>
+    </message>
+    <message>
+        <source>No apps found</source>
+        <translation>لم يتم العثور على تطبيقات</translation>
+    </message>
+    <message>
+        <source>With no apps selected, every app uses VPN.</source>
+        <translation>عند عدم تحديد أي تطبيق، تستخدم جميع التطبيقات شبكة VPN.</translation>
+    </message>
+    <message>
+        <source>No programs in this folder</source>
+        <translation>لا توجد برامج في هذا المجلد</translation>
+    </message>
+    <message>
+        <source>Only selected apps will use VPN.</source>
+        <translation>ستستخدم التطبيقات المحددة فقط شبكة VPN.</translation>
+    </message>
+    <message>
+        <source>Search apps</source>
+        <translation>البحث في التطبيقات</translation>
+    </message>
+    <message>
+        <source>Selected apps will bypass VPN.</source>
+        <translation>ستتجاوز التطبيقات المحددة شبكة VPN.</translation>
+    </message>
+    <message>
+        <source>Split tunneling</source>
+        <translation>النفق المنقسم</translation>
+    </message>
 </context>
 </TS>

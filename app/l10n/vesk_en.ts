@@ -837,5 +837,37 @@
         <source>You need to log in first to view or upgrade your subscription.</source>
         <translation>You need to log in first to view or upgrade your subscription.</translation>
     </message>
+    <message>
+        <source>Installed apps</source>
+        <translation>Installed apps</translation>
+    </message>
+    <message>
+        <source>No apps found</source>
+        <translation>No apps found</translation>
+    </message>
+    <message>
+        <source>With no apps selected, every app uses VPN.</source>
+        <translation>With no apps selected, every app uses VPN.</translation>
+    </message>
+    <message>
+        <source>No programs in this folder</source>
+        <translation>No programs in this folder</translation>
+    </message>
+    <message>
+        <source>Only selected apps will use VPN.</source>
+        <translation>Only selected apps will use VPN.</translation>
+    </message>
+    <message>
+        <source>Search apps</source>
+        <translation>Search apps</translation>
+    </message>
+    <message>
+        <source>Selected apps will bypass VPN.</source>
+        <translation>Selected apps will bypass VPN.</translation>
+    </message>
+    <message>
+        <source>Split tunneling</source>
+        <translation>Split tunneling</translation>
+    </message>
 </context>
 </TS>

@@ -837,5 +837,37 @@
         <source>You need to log in first to view or upgrade your subscription.</source>
         <translation>برای مشاهده یا ارتقای اشتراک، ابتدا وارد حساب کاربری شوید.</translation>
     </message>
+    <message>
+        <source>Installed apps</source>
+        <translation>برنامه‌های نصب‌شده</translation>
+    </message>
+    <message>
+        <source>No apps found</source>
+        <translation>برنامه‌ای پیدا نشد</translation>
+    </message>
+    <message>
+        <source>With no apps selected, every app uses VPN.</source>
+        <translation>وقتی هیچ برنامه‌ای انتخاب نشده باشد، همه برنامه‌ها از VPN استفاده می‌کنند.</translation>
+    </message>
+    <message>
+        <source>No programs in this folder</source>
+        <translation>برنامه‌ای در این پوشه نیست</translation>
+    </message>
+    <message>
+        <source>Only selected apps will use VPN.</source>
+        <translation>فقط برنامه‌های انتخاب‌شده از VPN استفاده می‌کنند.</translation>
+    </message>
+    <message>
+        <source>Search apps</source>
+        <translation>جستجوی برنامه‌ها</translation>
+    </message>
+    <message>
+        <source>Selected apps will bypass VPN.</source>
+        <translation>برنامه‌های انتخاب‌شده از VPN عبور نمی‌کنند.</translation>
+    </message>
+    <message>
+        <source>Split tunneling</source>
+        <translation>تونل تقسیم‌شده</translation>
+    </message>
 </context>
 </TS>

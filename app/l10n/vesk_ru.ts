@@ -837,5 +837,37 @@
         <source>You need to log in first to view or upgrade your subscription.</source>
         <translation>Чтобы просмотреть или улучшить подписку, сначала войдите в аккаунт.</translation>
     </message>
+    <message>
+        <source>Installed apps</source>
+        <translation>Установленные приложения</translation>
+    </message>
+    <message>
+        <source>No apps found</source>
+        <translation>Приложения не найдены</translation>
+    </message>
+    <message>
+        <source>With no apps selected, every app uses VPN.</source>
+        <translation>Если приложения не выбраны, VPN используют все приложения.</translation>
+    </message>
+    <message>
+        <source>No programs in this folder</source>
+        <translation>В этой папке нет программ</translation>
+    </message>
+    <message>
+        <source>Only selected apps will use VPN.</source>
+        <translation>Только выбранные приложения будут использовать VPN.</translation>
+    </message>
+    <message>
+        <source>Search apps</source>
+        <translation>Поиск приложений</translation>
+    </message>
+    <message>
+        <source>Selected apps will bypass VPN.</source>
+        <translation>Выбранные приложения будут работать в обход VPN.</translation>
+    </message>
+    <message>
+        <source>Split tunneling</source>
+        <translation>Раздельное туннелирование</translation>
+    </message>
 </context>
 </TS>

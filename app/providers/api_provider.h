@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QList>
@@ -13,6 +14,9 @@
 #include "app/model/user.h"
 #include "app/services/app_environment.h"
 #include "app/utils/json.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -21,8 +25,13 @@ namespace vesk {
 // ApiService.
 class ApiProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static ApiProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<ApiProvider>(); }
+
     explicit ApiProvider(AppEnvironment environment, QObject* parent = nullptr);
 
     // What its calls go through; screens that own their own services build them on it.

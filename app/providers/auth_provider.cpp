@@ -7,7 +7,7 @@
 #include "app/services/preferences_store.h"
 #include "app/services/session_tokens.h"
 #include "app/utils/failure.h"
-#include "app/utils/qml_task.h"
+#include "app/utils/qml_result.h"
 
 namespace vesk {
 namespace {
@@ -15,24 +15,6 @@ namespace {
 const QString kRememberMeKey = QStringLiteral("remember_me");
 const QString kCodePromptShownKey = QStringLiteral("code_prompt_shown");
 const QString kUserClientUuidKey = QStringLiteral("user_xray_client_uuid");
-
-// None for QML is null; a text is the failure to show.
-QVariant failureTextValue(const std::optional<QString>& failure) {
-    return failure ? QVariant(*failure) : QVariant::fromValue(nullptr);
-}
-
-QCoro::Task<QVariant> asVariant(QCoro::Task<std::optional<QString>> task) {
-    co_return failureTextValue(co_await task);
-}
-
-QCoro::Task<QVariant> asVariant(QCoro::Task<bool> task) {
-    co_return QVariant(co_await task);
-}
-
-QCoro::Task<QVariant> asVariant(QCoro::Task<> task) {
-    co_await task;
-    co_return QVariant();
-}
 
 }  // namespace
 
@@ -205,47 +187,46 @@ QCoro::Task<> AuthProvider::setUserFromApiData(User user) {
 }
 
 QCoro::QmlTask AuthProvider::tryAutoLoginQml() {
-    return qmlTaskReportingFailures(asVariant(tryAutoLogin()), false);
+    return qmlResult(tryAutoLogin());
 }
 
 QCoro::QmlTask AuthProvider::signinQml(const QString& email, const QString& password,
                                        bool remember) {
-    return qmlTaskReportingFailures(asVariant(signin(email, password, remember)));
+    return qmlResult(signin(email, password, remember));
 }
 
 QCoro::QmlTask AuthProvider::signupQml(const QString& email, const QString& name,
                                        const QString& password) {
-    return qmlTaskReportingFailures(asVariant(signup(email, name, password)));
+    return qmlResult(signup(email, name, password));
 }
 
 QCoro::QmlTask AuthProvider::loginByCodeQml(const QString& code) {
-    return qmlTaskReportingFailures(asVariant(loginByCode(code)));
+    return qmlResult(loginByCode(code));
 }
 
 QCoro::QmlTask AuthProvider::signoutQml() {
-    return qmlTaskReportingFailures(asVariant(signout()));
+    return qmlResult(signout());
 }
 
 QCoro::QmlTask AuthProvider::sendPasswordResetLinkQml(const QString& email) {
-    return qmlTaskReportingFailures(asVariant(sendPasswordResetLink(email)));
+    return qmlResult(sendPasswordResetLink(email));
 }
 
 QCoro::QmlTask AuthProvider::shouldShowCodePromptQml() {
-    return qmlTaskReportingFailures(asVariant(shouldShowCodePrompt()), false);
+    return qmlResult(shouldShowCodePrompt());
 }
 
 QCoro::QmlTask AuthProvider::markCodePromptShownQml() {
-    return qmlTaskReportingFailures(asVariant(markCodePromptShown()));
+    return qmlResult(markCodePromptShown());
 }
 
 QCoro::QmlTask AuthProvider::setUserFromApiDataQml(const QVariant& user) {
-    return qmlTaskReportingFailures(
-        [](AuthProvider* self, QVariant value) -> QCoro::Task<QVariant> {
-            if (!value.canConvert<User>())
-                throw Failure(QStringLiteral("setUserFromApiData needs a user"));
-            co_await self->setUserFromApiData(value.value<User>());
-            co_return QVariant();
-        }(this, user));
+    return qmlResult([](AuthProvider* self, QVariant value) -> QCoro::Task<QVariant> {
+        if (!value.canConvert<User>())
+            throw Failure(QStringLiteral("setUserFromApiData needs a user"));
+        co_await self->setUserFromApiData(value.value<User>());
+        co_return QVariant();
+    }(this, user));
 }
 
 }  // namespace vesk

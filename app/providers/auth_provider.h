@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QObject>
@@ -13,6 +14,9 @@
 #include "app/services/app_environment.h"
 #include "app/services/auth_service.h"
 #include "app/utils/json.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -25,6 +29,8 @@ namespace vesk {
 // and the failure's text form otherwise.
 class AuthProvider : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QVariant user READ userValue NOTIFY changed)
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY changed)
     Q_PROPERTY(bool rememberMe READ rememberMe NOTIFY changed)
@@ -33,6 +39,9 @@ class AuthProvider : public QObject {
     Q_PROPERTY(bool hasAccessToken READ hasAccessToken NOTIFY changed)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static AuthProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<AuthProvider>(); }
+
     explicit AuthProvider(AppEnvironment environment, QObject* parent = nullptr);
 
     const std::optional<User>& user() const { return user_; }
@@ -62,10 +71,9 @@ public:
     // The account as read back from the backend after a purchase.
     QCoro::Task<> setUserFromApiData(User user);
 
-    // The same for QML. The sign-in operations and the reset request resolve with null on
-    // success and the failure's text otherwise; tryAutoLoginQml and shouldShowCodePromptQml
-    // with a boolean. Other failures (a store that cannot be written) go to the top-level
-    // handler.
+    // The same for QML, each resolving as qmlResult says: a sign-in or reset request the
+    // backend refused answers {"ok": false, "error": its text}; tryAutoLoginQml and
+    // shouldShowCodePromptQml have a boolean value.
     Q_INVOKABLE QCoro::QmlTask tryAutoLoginQml();
     Q_INVOKABLE QCoro::QmlTask signinQml(const QString& email, const QString& password,
                                          bool remember);

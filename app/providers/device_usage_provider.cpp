@@ -6,6 +6,7 @@
 
 #include "app/model/json_fields.h"
 #include "app/utils/detached_task.h"
+#include "app/utils/qml_result.h"
 
 namespace vesk {
 namespace {
@@ -72,7 +73,7 @@ QCoro::Task<> DeviceUsageProvider::loadUsage() {
 }
 
 QCoro::QmlTask DeviceUsageProvider::loadUsageQml() {
-    return loadUsage();
+    return qmlResult(loadUsage());
 }
 
 QCoro::Task<> DeviceUsageProvider::beginSession() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QString>
@@ -12,14 +13,19 @@
 #include "app/services/api_service.h"
 #include "app/services/app_environment.h"
 #include "app/services/device_identity_service.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
 // The traffic of this device as the backend counts it, the figures at the start of the current
 // connection, and the refresh that keeps them current while the home page is shown. The
 // connection state machine tells it when a tunnel comes up and goes down.
-class DeviceUsageProvider : public LoadingProvider, public ConnectionUsageTracker {
+class DeviceUsageProvider : public vesk::LoadingProvider, public ConnectionUsageTracker {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(qint64 downloadBytes READ downloadBytes NOTIFY changed)
     Q_PROPERTY(qint64 uploadBytes READ uploadBytes NOTIFY changed)
     Q_PROPERTY(qint64 sessionDownloadStart READ sessionDownloadStart NOTIFY changed)
@@ -29,6 +35,11 @@ class DeviceUsageProvider : public LoadingProvider, public ConnectionUsageTracke
     Q_PROPERTY(qint64 sessionUploadBytes READ sessionUploadBytes NOTIFY changed)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static DeviceUsageProvider* create(QQmlEngine*, QJSEngine*) {
+        return qmlSingleton<DeviceUsageProvider>();
+    }
+
     static constexpr std::chrono::milliseconds defaultRefreshInterval{10'000};
 
     explicit DeviceUsageProvider(AppEnvironment environment,
@@ -45,6 +56,7 @@ public:
 
     // Never fails; see LoadingProvider.
     QCoro::Task<> loadUsage();
+    // For QML: resolves with {"ok": true} once loaded (see qmlResult).
     Q_INVOKABLE QCoro::QmlTask loadUsageQml();
 
     QCoro::Task<> beginSession() override;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,9 @@ namespace vesk {
 // caller.
 class LoadingProvider : public QObject {
     Q_OBJECT
+    // Known to QML only as the base of the providers, so that tools check their loading state.
+    // Derived classes name it with its namespace: the QML type registration matches by that.
+    QML_ANONYMOUS
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // The text form of the last load's failure; null after a load that succeeded.
     Q_PROPERTY(QVariant error READ errorValue NOTIFY changed)

@@ -1,4 +1,5 @@
 #include "app/providers/subscription_history_provider.h"
+#include "app/utils/qml_result.h"
 
 namespace vesk {
 
@@ -26,7 +27,7 @@ QCoro::Task<> SubscriptionHistoryProvider::loadHistory() {
 }
 
 QCoro::QmlTask SubscriptionHistoryProvider::loadHistoryQml() {
-    return loadHistory();
+    return qmlResult(loadHistory());
 }
 
 }  // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoroqmltask.h>
 #include <qcorotask.h>
 #include <QList>
@@ -9,16 +10,26 @@
 #include "app/providers/loading_provider.h"
 #include "app/services/api_service.h"
 #include "app/services/app_environment.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
 // The account's past and present subscriptions, in the order the backend lists them.
-class SubscriptionHistoryProvider : public LoadingProvider {
+class SubscriptionHistoryProvider : public vesk::LoadingProvider {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // UserSubscription values.
     Q_PROPERTY(QVariantList history READ historyValue NOTIFY changed)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static SubscriptionHistoryProvider* create(QQmlEngine*, QJSEngine*) {
+        return qmlSingleton<SubscriptionHistoryProvider>();
+    }
+
     explicit SubscriptionHistoryProvider(AppEnvironment environment, QObject* parent = nullptr);
 
     const QList<UserSubscription>& history() const { return history_; }
@@ -26,6 +37,7 @@ public:
 
     // Never fails; see LoadingProvider. The list is replaced only when every entry converts.
     QCoro::Task<> loadHistory();
+    // For QML: resolves with {"ok": true} once loaded (see qmlResult).
     Q_INVOKABLE QCoro::QmlTask loadHistoryQml();
 
 private:

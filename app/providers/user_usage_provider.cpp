@@ -1,6 +1,7 @@
 #include "app/providers/user_usage_provider.h"
 
 #include "app/model/json_fields.h"
+#include "app/utils/qml_result.h"
 
 namespace vesk {
 
@@ -21,7 +22,7 @@ QCoro::Task<> UserUsageProvider::loadUsage() {
 }
 
 QCoro::QmlTask UserUsageProvider::loadUsageQml() {
-    return loadUsage();
+    return qmlResult(loadUsage());
 }
 
 }  // namespace vesk

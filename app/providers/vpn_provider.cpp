@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/providers/xray_config_builder.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
@@ -16,12 +17,19 @@
 namespace vesk {
 namespace {
 
+// Whether `heard` was behind `now`; it is brought up to date.
+template <typename T>
+bool catchUp(T& heard, const T& now) {
+    if (heard == now)
+        return false;
+    heard = now;
+    return true;
+}
+
 const QString kRunningKey = QStringLiteral("vpn_running");
 const QString kStartTimeKey = QStringLiteral("vpn_start_time");
 const QString kServerIdKey = QStringLiteral("vpn_server_id");
 const QString kIpKey = QStringLiteral("vpn_ip");
-const QString kFilterModeKey = QStringLiteral("apps_filter_mode");
-const QString kSelectedAppsKey = QStringLiteral("selected_apps");
 const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
 
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
@@ -68,7 +76,32 @@ QString VpnProvider::formatElapsed(qint64 seconds) {
 
 void VpnProvider::_setState(VpnViewState state) {
     state_ = state;
-    Q_EMIT changed();
+    _publish();
+}
+
+void VpnProvider::_publish() {
+    if (catchUp(published_.state, state_))
+        Q_EMIT stateChanged();
+    if (catchUp(published_.engineRunning, engineRunning_))
+        Q_EMIT engineRunningChanged();
+    std::optional<Json> server;
+    if (selectedServer_)
+        server = selectedServer_->toJson();
+    if (catchUp(published_.selectedServer, server))
+        Q_EMIT selectedServerChanged();
+    const bool filterModeChanged = catchUp(published_.filterMode, filterMode_);
+    if (catchUp(published_.selectedApps, selectedApps_) || filterModeChanged)
+        Q_EMIT splitTunnelChanged();
+    if (catchUp(published_.connectedSince, connectedSince_))
+        Q_EMIT connectedSinceChanged();
+    _publishTime();
+}
+
+void VpnProvider::_publishTime() {
+    if (catchUp(published_.elapsedText, elapsedText_))
+        Q_EMIT elapsedTextChanged();
+    if (catchUp(published_.currentIp, currentIp_))
+        Q_EMIT currentIpChanged();
 }
 
 QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) {
@@ -240,8 +273,10 @@ QCoro::Task<bool> VpnProvider::_waitUntilVpnReallyRunning() {
 }
 
 void VpnProvider::_loadSplitTunnelSettings() {
-    filterMode_ = env_.preferences->getString(kFilterModeKey).value_or(QStringLiteral("allow"));
-    selectedApps_ = env_.preferences->getStringList(kSelectedAppsKey).value_or(QStringList{});
+    filterMode_ = env_.preferences->getString(preference_keys::appsFilterMode)
+                      .value_or(QStringLiteral("allow"));
+    selectedApps_ =
+        env_.preferences->getStringList(preference_keys::selectedApps).value_or(QStringList{});
 }
 
 QCoro::Task<> VpnProvider::_saveState() {
@@ -279,7 +314,7 @@ void VpnProvider::_tick() {
         return;
     elapsedText_ = formatElapsed(connectedSince_.secsTo(QDateTime::currentDateTime()));
     currentIp_ = selectedServer_ ? selectedServer_->host : QStringLiteral("-");
-    Q_EMIT changed();
+    _publishTime();
 }
 
 void VpnProvider::startListeningVpnStatus() {

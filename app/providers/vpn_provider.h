@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include <qcoroqmltask.h>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 #include <QDateTime>
 #include <QObject>
@@ -18,6 +18,10 @@
 #include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_view_state.h"
 #include "app/services/app_environment.h"
+#include "app/utils/json.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -37,20 +41,34 @@ struct VpnProviderTimings {
 // and call its operations; they never drive the engine themselves.
 class VpnProvider : public QObject {
     Q_OBJECT
-    Q_PROPERTY(vesk::VpnViewState state READ state NOTIFY changed)
-    // The state's key ("idle", "connected", ...): QML reads no enumeration key that begins with
-    // a lower-case letter.
-    Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool engineRunning READ engineRunning NOTIFY changed)
-    Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY changed)
-    Q_PROPERTY(QString filterMode READ filterMode NOTIFY changed)
-    Q_PROPERTY(QStringList selectedApps READ selectedApps NOTIFY changed)
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
-    Q_PROPERTY(QString currentIp READ currentIp NOTIFY changed)
-    Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY changed)
+    QML_ELEMENT
+    QML_SINGLETON
+    // One change notice per value (or per values that always change together), so that the
+    // elapsed-time tick re-evaluates only what shows the time.
+    Q_PROPERTY(vesk::VpnViewState state READ state NOTIFY stateChanged)
+    // The state's key ("idle", "connected", ...), for logs and tests; screens decide on the
+    // properties below, never on the key.
+    Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
+    // A start, stop or server load is under way.
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY stateChanged)
+    // The tunnel is being brought up or taken down.
+    Q_PROPERTY(bool transitioning READ transitioning NOTIFY stateChanged)
+    Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY stateChanged)
+    // The state in fixed English words, the same in every language.
+    Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY stateChanged)
+    Q_PROPERTY(bool engineRunning READ engineRunning NOTIFY engineRunningChanged)
+    Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY selectedServerChanged)
+    Q_PROPERTY(QString filterMode READ filterMode NOTIFY splitTunnelChanged)
+    Q_PROPERTY(QStringList selectedApps READ selectedApps NOTIFY splitTunnelChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedTextChanged)
+    Q_PROPERTY(QString currentIp READ currentIp NOTIFY currentIpChanged)
+    Q_PROPERTY(QDateTime connectedSince READ connectedSince NOTIFY connectedSinceChanged)
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static VpnProvider* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<VpnProvider>(); }
+
     VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
                 VpnProviderTimings timings = {}, QObject* parent = nullptr);
     ~VpnProvider() override;
@@ -58,6 +76,10 @@ public:
     VpnViewState state() const { return state_; }
     QString stateName() const;
     bool busy() const { return isBusy(state_); }
+    bool connected() const { return state_ == VpnViewState::connected; }
+    bool transitioning() const { return isTransitioning(state_); }
+    bool disconnecting() const { return state_ == VpnViewState::disconnecting; }
+    QString stateLabel() const { return fixedLabel(state_); }
     bool engineRunning() const { return engineRunning_; }
     const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
     QVariant selectedServerValue() const;
@@ -95,9 +117,9 @@ public:
     static QCoro::Task<qint64> tcpPing(QString host, qint64 port, std::chrono::milliseconds limit);
 
     // The server screen's choice, for QML: `user` and `server` are User and VpnServer values
-    // (`user` may be null). A failure goes to the top-level handler; resolves with nothing.
-    Q_INVOKABLE QCoro::QmlTask updateServerQml(const QVariant& user, const QVariant& server,
-                                               bool vpnRunning);
+    // (`user` may be null). Starts the change and returns; a failure goes to the top-level
+    // handler.
+    Q_INVOKABLE void updateServerQml(const QVariant& user, const QVariant& server, bool vpnRunning);
 
     // Tunnel configuration.
     static QString buildWindowsXrayConfig(const VpnServer& server, const std::optional<User>& user);
@@ -107,10 +129,19 @@ public:
     static QString formatElapsed(qint64 seconds);
 
 Q_SIGNALS:
-    void changed();
+    void stateChanged();
+    void engineRunningChanged();
+    void selectedServerChanged();
+    void splitTunnelChanged();
+    void elapsedTextChanged();
+    void currentIpChanged();
+    void connectedSinceChanged();
 
 private:
     void _setState(VpnViewState state);
+    // Tells QML about every value that differs from what it last heard.
+    void _publish();
+    void _publishTime();
     QCoro::Task<> _saveState();
     QCoro::Task<> _clearState();
     void _startTimer();
@@ -141,6 +172,18 @@ private:
     QMetaObject::Connection connectivitySubscription_;
     std::optional<User> watchdogUser_;
     ConnectionUsageTracker* deviceUsage_ = nullptr;
+
+    // The values as QML last heard them.
+    struct Published {
+        VpnViewState state = VpnViewState::idle;
+        bool engineRunning = false;
+        std::optional<Json> selectedServer;
+        QString filterMode = QStringLiteral("allow");
+        QStringList selectedApps;
+        QString elapsedText = QStringLiteral("00:00");
+        QString currentIp = QStringLiteral("-");
+        QDateTime connectedSince;
+    } published_;
 };
 
 }  // namespace vesk

@@ -102,10 +102,10 @@ QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer serv
         } else {
             co_await stopVpn();
         }
-        Q_EMIT changed();
+        _publish();
     } else if (vpnRunning) {
         currentIp_ = server.host;
-        Q_EMIT changed();
+        _publish();
     } else {
         co_await stopVpn();
     }

@@ -3,7 +3,8 @@
 
 #include "app/model/record_values.h"
 #include "app/providers/vpn_provider.h"
-#include "app/utils/qml_task.h"
+#include "app/utils/detached_task.h"
+#include "app/utils/failure.h"
 
 namespace vesk {
 
@@ -11,15 +12,12 @@ QString VpnProvider::stateName() const {
     return QString::fromLatin1(QMetaEnum::fromType<VpnViewState>().valueToKey(int(state_)));
 }
 
-QCoro::QmlTask VpnProvider::updateServerQml(const QVariant& user, const QVariant& server,
-                                            bool vpnRunning) {
-    return qmlTaskReportingFailures([](VpnProvider* self, QVariant user, QVariant server,
-                                       bool vpnRunning) -> QCoro::Task<QVariant> {
+void VpnProvider::updateServerQml(const QVariant& user, const QVariant& server, bool vpnRunning) {
+    detach([](VpnProvider* self, QVariant user, QVariant server, bool vpnRunning) -> QCoro::Task<> {
         const std::optional<VpnServer> chosen = optionalServer(server);
         if (!chosen)
             throw Failure(QStringLiteral("updateServer needs a server"));
         co_await self->updateServer(optionalUser(user), *chosen, vpnRunning);
-        co_return QVariant();
     }(this, user, server, vpnRunning));
 }
 

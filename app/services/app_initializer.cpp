@@ -12,7 +12,6 @@
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 #include "app/utils/print.h"
-#include "app/utils/qml_task.h"
 
 namespace vesk {
 namespace {
@@ -99,27 +98,6 @@ QCoro::Task<std::optional<User>> AppInitializer::prepareHomePage(AuthProvider* a
         co_await vpn->restoreState();
     vpn->startInternetWatchdog(user);
     co_return user;
-}
-
-QCoro::QmlTask AppInitializer::loadSessionQml() {
-    return qmlTaskReportingFailures(
-        [](AuthProvider* auth) -> QCoro::Task<QVariant> {
-            co_await loadSession(auth);
-            co_return true;
-        }(&auth_),
-        false);
-}
-
-QCoro::QmlTask AppInitializer::prepareHomePageQml() {
-    return qmlTaskReportingFailures(
-        [](AuthProvider* auth, VpnProvider* vpn,
-           DeviceUsageProvider* deviceUsage) -> QCoro::Task<QVariant> {
-            const std::optional<User> user = co_await prepareHomePage(auth, vpn, deviceUsage);
-            co_return QVariantMap{{QStringLiteral("ok"), true},
-                                  {QStringLiteral("user"), user ? QVariant::fromValue(*user)
-                                                                : QVariant::fromValue(nullptr)}};
-        }(&auth_, &vpn_, &deviceUsage_),
-        QVariantMap{{QStringLiteral("ok"), false}});
 }
 
 void AppInitializer::homePageFirstFrame() {

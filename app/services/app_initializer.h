@@ -2,12 +2,15 @@
 
 #include <optional>
 
-#include <qcoroqmltask.h>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 #include <QObject>
 
 #include "app/model/user.h"
 #include "app/services/app_environment.h"
+#include "app/utils/qml_singleton.h"
+
+class QQmlEngine;
 
 namespace vesk {
 
@@ -24,8 +27,15 @@ class VpnProvider;
 // sequence does not handle itself ends it and goes to the top-level handler.
 class AppInitializer : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
+    // QML's access to the instance the composition made; QML never owns it.
+    static AppInitializer* create(QQmlEngine*, QJSEngine*) {
+        return qmlSingleton<AppInitializer>();
+    }
+
     AppInitializer(AppEnvironment environment, AuthProvider& auth, VpnProvider& vpn,
                    DeviceUsageProvider& deviceUsage, QObject* parent = nullptr);
 
@@ -41,12 +51,6 @@ public:
     static QCoro::Task<std::optional<User>> prepareHomePage(AuthProvider* auth, VpnProvider* vpn,
                                                             DeviceUsageProvider* deviceUsage);
 
-    // Root view: resolves with true once the session is loaded, false when loading failed (the
-    // failure went to the top-level handler and the view stays not ready).
-    Q_INVOKABLE QCoro::QmlTask loadSessionQml();
-    // Home page, first: resolves with {"ok": true, "user": User or null}, or {"ok": false} when
-    // a step failed (the failure went to the top-level handler; the page skips what follows).
-    Q_INVOKABLE QCoro::QmlTask prepareHomePageQml();
     // Home page, after its first frame: starts the initialiser without awaiting it, attaches
     // the device usage to the connection and starts the usage refresh.
     Q_INVOKABLE void homePageFirstFrame();

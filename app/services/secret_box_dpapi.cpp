@@ -1,52 +1,33 @@
-#include <windows.h>
-
-#include <dpapi.h>
+#include <string_view>
 
 #include "app/services/secret_box.h"
 #include "app/utils/failure.h"
+#include "host/platform/windows/user_seal.h"
 
 namespace vesk {
 namespace {
 
-// Tells our sealed files from anything else, and leaves room for a later format.
-constexpr char magic[] = "VSW1";
-constexpr qsizetype magicSize = sizeof(magic) - 1;
-
-DATA_BLOB blobOf(const QByteArray& data, qsizetype offset = 0) {
-    return {static_cast<DWORD>(data.size() - offset),
-            reinterpret_cast<BYTE*>(const_cast<char*>(data.constData() + offset))};
+std::string_view viewOf(const QByteArray& data) {
+    return {data.constData(), static_cast<size_t>(data.size())};
 }
 
 }  // namespace
 
 QByteArray SecretBox::seal(const QByteArray& plain) const {
-    DATA_BLOB in = blobOf(plain);
-    DATA_BLOB out{};
-    if (!CryptProtectData(&in, L"Vesk VPN secure store", nullptr, nullptr, nullptr,
-                          CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        throw Failure(
-            QStringLiteral("Cannot protect the secure store (error %1)").arg(GetLastError()));
-    }
-    QByteArray sealed =
-        QByteArray(magic, magicSize) +
-        QByteArray(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
-    LocalFree(out.pbData);
-    return sealed;
+    const platform::UserSeal sealed = platform::SealForUser(viewOf(plain));
+    if (!sealed.bytes)
+        throw Failure(QStringLiteral("Cannot protect the secure store: %1")
+                          .arg(QString::fromStdString(sealed.problem)));
+    return QByteArray::fromStdString(*sealed.bytes);
 }
 
-std::optional<QByteArray> SecretBox::open(const QByteArray& sealed) const {
-    if (!sealed.startsWith(QByteArrayView(magic, magicSize)))
-        return std::nullopt;
-    DATA_BLOB in = blobOf(sealed, magicSize);
-    DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                            &out)) {
+std::optional<QByteArray> SecretBox::open(const QByteArray& sealed, QString& problem) const {
+    const platform::UserSeal opened = platform::OpenUserSeal(viewOf(sealed));
+    if (!opened.bytes) {
+        problem = QString::fromStdString(opened.problem);
         return std::nullopt;
     }
-    QByteArray plain(reinterpret_cast<const char*>(out.pbData), static_cast<qsizetype>(out.cbData));
-    SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
-    return plain;
+    return QByteArray::fromStdString(*opened.bytes);
 }
 
 }  // namespace vesk

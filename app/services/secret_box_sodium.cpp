@@ -54,10 +54,18 @@ QByteArray SecretBox::seal(const QByteArray& plain) const {
     return sealed;
 }
 
-std::optional<QByteArray> SecretBox::open(const QByteArray& sealed) const {
+std::optional<QByteArray> SecretBox::open(const QByteArray& sealed, QString& problem) const {
     requireSodium();
-    if (key_.size() != keySize || sealed.size() < headerSize + crypto_secretbox_MACBYTES ||
-        !sealed.startsWith(QByteArrayView(magic, magicSize))) {
+    if (key_.size() != keySize) {
+        problem = QStringLiteral("there is no key to open it");
+        return std::nullopt;
+    }
+    if (!sealed.startsWith(QByteArrayView(magic, magicSize))) {
+        problem = QStringLiteral("it was not sealed by this program");
+        return std::nullopt;
+    }
+    if (sealed.size() < headerSize + crypto_secretbox_MACBYTES) {
+        problem = QStringLiteral("it is damaged (cut short)");
         return std::nullopt;
     }
     const qsizetype cipherSize = sealed.size() - headerSize;
@@ -65,6 +73,7 @@ std::optional<QByteArray> SecretBox::open(const QByteArray& sealed) const {
     if (crypto_secretbox_open_easy(bytes(plain), bytes(sealed, headerSize),
                                    static_cast<unsigned long long>(cipherSize),
                                    bytes(sealed, magicSize), bytes(key_)) != 0) {
+        problem = QStringLiteral("it is damaged or was sealed with another key");
         return std::nullopt;
     }
     return plain;

@@ -73,12 +73,13 @@ public:
         if (sealed.isEmpty())
             return {};
 
-        const std::optional<QByteArray> plain = box_.open(sealed);
+        QString problem;
+        const std::optional<QByteArray> plain = box_.open(sealed, problem);
         const std::optional<Entries> entries = plain ? decodeEntries(*plain) : std::nullopt;
         if (!entries) {
-            reportUnreadable(
-                QStringLiteral("Cannot read %1: it is damaged or not sealed by this user")
-                    .arg(path_));
+            if (plain)
+                problem = QStringLiteral("its content is not a list of entries");
+            reportUnreadable(QStringLiteral("Cannot read %1: %2").arg(path_, problem));
             return {};
         }
         unreadableReported_ = false;

@@ -4,11 +4,11 @@
 
 namespace vesk {
 
-bool SystemUrlOpener::canOpen(const QUrl& url) const {
+bool UrlOpener::canOpen(const QUrl& url) const {
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-QCoro::Task<> SystemUrlOpener::open(QUrl url) {
+QCoro::Task<> UrlOpener::open(QUrl url) {
     QDesktopServices::openUrl(url);
     co_return;
 }

@@ -8,23 +8,15 @@ Item {
     id: root
     objectName: "rootDecider"
 
-    property bool ready: false
-    // Work that answers later checks this before it touches the view.
-    readonly property var shown: ({
-            "value": true
-        })
+    readonly property bool ready: controller.ready
 
-    Component.onDestruction: shown.value = false
+    RootDeciderController {
+        id: controller
+        authProvider: AuthProvider
+    }
 
     AfterFirstFrame {
-        onFirstFrame: {
-            const shown = root.shown
-            // A failed session step went to the log; the view then stays on its spinner.
-            AppInitializer.loadSessionQml().then(loaded => {
-                if (shown.value && loaded)
-                    root.ready = true
-            })
-        }
+        onFirstFrame: controller.loadSession()
     }
 
     BusyIndicator {

@@ -16,74 +16,36 @@ Page {
 
     // The User handed to the power control and the server selector (null for a guest). Set
     // by the start-up work and by a code login; later session changes do not reach it.
-    property var user: null
+    readonly property var user: controller.user
     // Whether the start-up work has come to its end: the code prompt decided on, or a step
     // failed.
-    property bool startUpFinished: false
-    // Work that answers later checks this before it touches the page.
-    readonly property var shown: ({
-            "value": true
-        })
+    readonly property bool startUpFinished: controller.startUpFinished
 
-    Component.onDestruction: {
-        shown.value = false
-        AppInitializer.homePageClosed()
+    Component.onDestruction: AppInitializer.homePageClosed()
+
+    HomePageController {
+        id: controller
+        authProvider: AuthProvider
+        vpnProvider: VpnProvider
+        deviceUsageProvider: DeviceUsageProvider
+        onCodePromptWanted: {
+            codeLoginDialog.setSource(Qt.resolvedUrl("home/CodeLoginDialog.qml"))
+            codeLoginDialog.item.open()
+        }
+        // The start route again: a fresh root view loads the now signed-out session.
+        onSignedOut: AppNavigation.stack.replace(null, AppNavigation.stack.initialItem, {},
+                                                 StackView.Immediate)
     }
 
     AfterFirstFrame {
         onFirstFrame: {
-            page.initializeApp()
+            controller.prepare()
             AppInitializer.homePageFirstFrame()
         }
     }
 
-    function initializeApp() {
-        const shown = page.shown
-        AppInitializer.prepareHomePageQml().then(result => {
-            if (!shown.value)
-                return
-            // A failed step went to the log and ends the work here.
-            if (!result.ok) {
-                page.startUpFinished = true
-                return
-            }
-            page.user = result.user
-            page.showCodeLoginDialogIfNeeded()
-        })
-    }
-
-    function showCodeLoginDialogIfNeeded() {
-        const shown = page.shown
-        if (AuthProvider.isAuthenticated) {
-            startUpFinished = true
-            return
-        }
-        AuthProvider.shouldShowCodePromptQml().then(wanted => {
-            if (!shown.value)
-                return
-            if (wanted) {
-                codeLoginDialog.setSource(Qt.resolvedUrl("home/CodeLoginDialog.qml"), {
-                    "pageShown": page.shown
-                })
-                codeLoginDialog.item.open()
-            }
-            page.startUpFinished = true
-        })
-    }
-
     function openPage(component) {
         AppNavigation.open(component)
-    }
-
-    function signOut() {
-        const shown = page.shown
-        AuthProvider.signoutQml().then(() => {
-            if (!shown.value)
-                return
-            // The start route again: a fresh root view loads the now signed-out session.
-            AppNavigation.stack.replace(null, AppNavigation.stack.initialItem, {},
-                                        StackView.Immediate)
-        })
     }
 
     header: HomeTitleBar {
@@ -187,7 +149,7 @@ Page {
                 page.openPage(settingsPage)
                 break
             case "logout":
-                page.signOut()
+                controller.signOut()
                 break
             case "logIn":
                 page.openPage(AppNavigation.signInPage)
@@ -203,7 +165,7 @@ Page {
     Connections {
         target: codeLoginDialog.item
         function onLoggedIn() {
-            page.user = AuthProvider.user
+            controller.takeSignedInUser()
             AppNavigation.showMessage(AppLocalizations.loggedInSuccessfully)
         }
     }

@@ -7,8 +7,8 @@
 namespace vesk::host {
 
 // Keeps a window's title bar dark while the user's Windows setting "AppsUseLightTheme" is 0
-// and light otherwise; follows a change of that setting while the window is open. When the
-// setting cannot be read the title bar stays as the system draws it.
+// and light otherwise (host/platform/windows/title_bar_theme.h does the work); follows a change
+// of that setting while the window is open.
 class TitleBarTheme : public QAbstractNativeEventFilter {
 public:
     explicit TitleBarTheme(QWindow& window);

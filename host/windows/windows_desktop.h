@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "host/platform/windows/com_apartment.h"
+#include "host/platform/windows/console_output.h"
+
 class QWindow;
 
 namespace vesk::host {
@@ -23,7 +26,10 @@ public:
     void prepare(QWindow& window);
 
 private:
-    bool comInitialized_ = false;
+    // Set up in this order and released in reverse: console output, COM, the title bar.
+    platform::ConsoleOutput console_ = platform::AttachConsoleOutput();
+    platform::ComApartment com_;
+    // Released before COM is.
     std::unique_ptr<TitleBarTheme> titleBar_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
 #include "host/native/worker_messenger.h"
 
@@ -22,10 +23,14 @@ void TestSharedState::qmlReachesEveryStateObjectByItsTypeName() {
     // The preferences go to the user's settings folder: a temporary one here.
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     host::WorkerMessenger messenger;
-    SharedState state(messenger, std::make_unique<SecureStore>(home.filePath("secure")));
+    V2RayChannel engineClient(messenger);
+    SharedStateParts parts;
+    parts.messenger = &messenger;
+    parts.engineClient = &engineClient;
+    parts.secureStore = std::make_unique<SecureStore>(home.filePath("secure"));
+    SharedState state(std::move(parts));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    state.publishTo(engine);
 
     QQmlComponent component(&engine);
     component.setData(R"(

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "app/app_window.h"
+#include "app/services/api_base_url.h"
+#include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "host/native/native_host.h"
@@ -37,14 +39,19 @@ RunningApp::RunningApp(const Options& options) {
     messenger_ = std::make_unique<host::WorkerMessenger>();
     nativeHost_ = std::make_unique<host::NativeHost>(*messenger_, native);
 
-    state_ = std::make_unique<SharedState>(
-        *messenger_, std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure"))),
-        options.urlOpener);
+    engineClient_ = std::make_unique<V2RayChannel>(*messenger_);
+    SharedStateParts parts;
+    parts.messenger = messenger_.get();
+    parts.engineClient = engineClient_.get();
+    parts.secureStore = std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure")));
+    parts.apiBaseUrl = apiBaseUrl();
+    parts.urlOpener = options.urlOpener;
+    state_ = std::make_unique<SharedState>(std::move(parts));
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&state_->preferences());
     theme.loadTheme();
 
-    appWindow_ = std::make_unique<AppWindow>(*state_);
+    appWindow_ = std::make_unique<AppWindow>();
     window_ = appWindow_->load();
     if (!window_)
         qFatal("the main window was not built");
@@ -60,6 +67,7 @@ RunningApp::~RunningApp() {
     QTest::qWait(50);
     ThemeController::instance().setPreferences(nullptr);
     state_.reset();
+    engineClient_.reset();
     nativeHost_.reset();
 }
 

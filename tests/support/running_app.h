@@ -15,6 +15,7 @@ namespace vesk {
 class AppWindow;
 class SharedState;
 class UrlOpener;
+class V2RayChannel;
 }  // namespace vesk
 
 namespace vesk::host {
@@ -74,6 +75,7 @@ private:
     QTemporaryDir home_;
     std::unique_ptr<host::WorkerMessenger> messenger_;
     std::unique_ptr<host::NativeHost> nativeHost_;
+    std::unique_ptr<V2RayChannel> engineClient_;
     std::unique_ptr<SharedState> state_;
     std::unique_ptr<AppWindow> appWindow_;
     QQuickWindow* window_ = nullptr;

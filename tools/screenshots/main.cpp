@@ -1,6 +1,7 @@
-// Renders the home page, the drawer, the code prompt and the server screen in the light and the
-// dark theme and in every interface language to PNG files: the client against a local backend
-// with the demo data (free, paid and locked servers with flags and usage; a demo account).
+// Renders the home page, the drawer, the code prompt, the server screen and the split-tunnelling
+// settings in the light and the dark theme and in every interface language to PNG files: the
+// client against a local backend with the demo data (free, paid and locked servers with flags and
+// usage; a demo account).
 //
 //   vesk_screenshots OUTPUT_FOLDER
 //
@@ -18,6 +19,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/running_app.h"
@@ -78,6 +80,68 @@ bool flag(RunningApp& app, const char* expression) {
     return app.evaluate(QString::fromLatin1(expression)).toBool();
 }
 
+// Opens the split-tunnelling page from the home page and waits until it shows what is stored.
+QObject* openSettings(RunningApp& app) {
+    app.click(QStringLiteral("settingsButton"));
+    QObject* controller = nullptr;
+    require(RunningApp::waitFor([&] {
+                controller = app.find(QStringLiteral("settingsController"));
+                return controller && !controller->property("loading").toBool() &&
+                       !app.find(QStringLiteral("stack"))->property("busy").toBool();
+            }),
+            "the settings page did not load");
+    return controller;
+}
+
+void closeSettings(RunningApp& app) {
+    app.click(QStringLiteral("backButton"));
+    require(RunningApp::waitFor([&] { return app.currentPage() == QStringLiteral("vpnHomePage"); }),
+            "the settings page did not close");
+}
+
+// The split-tunnelling page: empty, with programs (in the full and the smallest window), the
+// installed applications to pick from and the file chooser.
+void shootSettings(RunningApp& app, Photographer& photographer) {
+    openSettings(app);
+    photographer.shoot(QStringLiteral("settings_empty"));
+    closeSettings(app);
+
+    // Programs every machine that builds this has.
+    app.state().preferences().setString(QStringLiteral("apps_filter_mode"),
+                                        QStringLiteral("disallow"));
+    app.state().preferences().setStringList(
+        QStringLiteral("selected_apps"),
+        {QStringLiteral("/usr/bin/curl"), QStringLiteral("/usr/bin/cmake"),
+         QStringLiteral("/usr/lib/qt6/libexec/qmlcachegen")});
+    QObject* controller = openSettings(app);
+    QMetaObject::invokeMethod(controller, "addExecutable",
+                              Q_ARG(QString, QStringLiteral("/usr/bin/ninja")));
+    photographer.shoot(QStringLiteral("settings_apps"));
+
+    const QSize full = app.window().size();
+    app.window().resize(360, 560);
+    photographer.shoot(QStringLiteral("settings_apps_small"));
+    app.window().resize(full);
+
+    app.click(QStringLiteral("installedAppsButton"));
+    require(RunningApp::waitFor([&] {
+                QObject* list = app.find(QStringLiteral("installedAppsList"));
+                return list && list->property("count").toInt() > 0;
+            }),
+            "no installed applications were listed");
+    photographer.shoot(QStringLiteral("settings_installed_apps"));
+    QObject* installedApps = app.find(QStringLiteral("installedAppsDialog"));
+    QMetaObject::invokeMethod(installedApps, "close");
+    RunningApp::waitFor([&] { return !installedApps->property("visible").toBool(); });
+
+    app.click(QStringLiteral("browseButton"));
+    require(RunningApp::waitFor([&] { return app.find(QStringLiteral("executableFolder")); }),
+            "the file chooser did not open");
+    app.find(QStringLiteral("executableFolder"))
+        ->setProperty("path", QStringLiteral("/usr/lib/qt6"));
+    photographer.shoot(QStringLiteral("settings_file_chooser"));
+}
+
 void takeAll(const QDir& folder) {
     BackendProcess backend;
     RunningApp app({backend.baseUrl(), {}, {}});
@@ -122,6 +186,11 @@ void takeAll(const QDir& folder) {
             }),
             "the server screen did not load");
     photographer.shoot(QStringLiteral("servers"));
+    app.evaluate(QStringLiteral("AppNavigation.stack.pop()"));
+    require(RunningApp::waitFor([&] { return app.currentPage() == QStringLiteral("vpnHomePage"); }),
+            "the server screen did not close");
+
+    shootSettings(app, photographer);
 }
 
 }  // namespace

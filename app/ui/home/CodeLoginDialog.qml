@@ -10,17 +10,12 @@ Dialog {
     id: dialog
     objectName: "codeLoginDialog"
 
-    // The page's "still shown" flag: nothing changes once the page is gone.
-    property var pageShown: ({
-            "value": true
-        })
-    property bool submitting: false
+    readonly property bool submitting: controller.submitting
     // The message under the field: a catalogue entry (follows the language) or a failure's
     // text as the sign-in returned it.
-    property string errorEntry: ""
-    property string errorText: ""
-    readonly property string shownError: errorEntry !== "" ? AppLocalizations[errorEntry]
-                                                           : errorText
+    readonly property string shownError: controller.errorEntry !== ""
+                                         ? AppLocalizations[controller.errorEntry]
+                                         : controller.errorText
 
     signal loggedIn
 
@@ -33,49 +28,15 @@ Dialog {
 
     onAboutToShow: {
         field.text = ""
-        errorEntry = ""
-        errorText = ""
-        submitting = false
+        controller.reset()
         field.forceActiveFocus()
     }
 
-    function later() {
-        const shown = pageShown
-        AuthProvider.markCodePromptShownQml().then(() => {
-            if (shown.value)
-                dialog.close()
-        })
-    }
-
-    function submit() {
-        // Enter in the field reaches here too; one sign-in at a time, like the disabled "OK".
-        if (submitting)
-            return
-        const code = field.text.trim()
-        if (code === "") {
-            errorText = ""
-            errorEntry = "pleaseEnterYourCode"
-            return
-        }
-        submitting = true
-        errorEntry = ""
-        errorText = ""
-        const shown = pageShown
-        AuthProvider.loginByCodeQml(code).then(failure => {
-            if (!shown.value)
-                return
-            if (failure !== null && failure !== undefined) {
-                dialog.submitting = false
-                dialog.errorText = failure
-                return
-            }
-            AuthProvider.markCodePromptShownQml().then(() => {
-                if (!shown.value)
-                    return
-                dialog.close()
-                dialog.loggedIn()
-            })
-        })
+    CodeLoginController {
+        id: controller
+        authProvider: AuthProvider
+        onCloseRequested: dialog.close()
+        onLoggedIn: dialog.loggedIn()
     }
 
     ColumnLayout {
@@ -95,7 +56,7 @@ Dialog {
             // Room for the icon at the start, which is the right side in right-to-left.
             leftPadding: LayoutMirroring.enabled ? 0 : passwordIcon.width + 12
             rightPadding: LayoutMirroring.enabled ? passwordIcon.width + 12 : 0
-            onAccepted: dialog.submit()
+            onAccepted: controller.submit(text)
 
             MaterialIcon {
                 id: passwordIcon
@@ -125,7 +86,7 @@ Dialog {
             flat: true
             text: AppLocalizations.later
             enabled: !dialog.submitting
-            onClicked: dialog.later()
+            onClicked: controller.later()
         }
         Button {
             id: okButton
@@ -133,7 +94,7 @@ Dialog {
             flat: true
             text: AppLocalizations.ok
             enabled: !dialog.submitting
-            onClicked: dialog.submit()
+            onClicked: controller.submit(field.text)
             contentItem: Item {
                 implicitWidth: Math.max(okLabel.implicitWidth, 20)
                 implicitHeight: okLabel.implicitHeight

@@ -12,25 +12,15 @@ Item {
     // The signed-in User value, or null for a guest; the start is made for this user.
     property var user: null
 
-    readonly property string stateName: VpnProvider.stateName
-    readonly property bool active: stateName === "connected" || VpnProvider.engineRunning
-    readonly property bool busy: stateName === "preparing" || stateName === "connecting"
-                                 || stateName === "disconnecting"
+    readonly property bool active: VpnProvider.connected || VpnProvider.engineRunning
+    readonly property bool busy: VpnProvider.transitioning
     readonly property color discColor: active ? MaterialColors.green
-                                              : stateName === "disconnecting" ? MaterialColors.red
-                                                                              : MaterialColors.blue
-    readonly property color secondDotColor: stateName === "disconnecting" ? MaterialColors.red
-                                                                          : MaterialColors.green
+                                              : VpnProvider.disconnecting ? MaterialColors.red
+                                                                          : MaterialColors.blue
+    readonly property color secondDotColor: VpnProvider.disconnecting ? MaterialColors.red
+                                                                      : MaterialColors.green
     // Fixed English in every language.
-    readonly property string stateLabel: ({
-            "idle": "Disconnected",
-            "loadingServer": "Loading server...",
-            "preparing": "Preparing VPN...",
-            "connecting": "Connecting to server...",
-            "connected": "Connected",
-            "disconnecting": "Disconnecting...",
-            "error": "Connection error"
-        })[stateName] || ""
+    readonly property string stateLabel: VpnProvider.stateLabel
 
     // Runs from 0 to 1 every 1400 ms; only drawn while busy, so it only runs then.
     property real dotsValue: 0

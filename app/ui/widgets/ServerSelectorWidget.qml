@@ -13,7 +13,7 @@ Rectangle {
     property var user: null
 
     readonly property var server: VpnProvider.selectedServer
-    readonly property bool connected: VpnProvider.stateName === "connected"
+    readonly property bool connected: VpnProvider.connected
 
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 24

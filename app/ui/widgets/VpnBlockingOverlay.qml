@@ -10,20 +10,10 @@ Item {
     id: overlay
     objectName: "vpnBlockingOverlay"
 
-    readonly property string stateName: VpnProvider.stateName
-    readonly property string text: {
-        switch (stateName) {
-        case "preparing":
-        case "connecting":
-            return AppLocalizations.connecting + "..."
-        case "disconnecting":
-            return AppLocalizations.disconnecting + "..."
-        case "loadingServer":
-            return AppLocalizations.pleaseWait + "..."
-        default:
-            return ""
-        }
-    }
+    readonly property string text: !VpnProvider.busy ? ""
+                                  : VpnProvider.disconnecting ? AppLocalizations.disconnecting + "..."
+                                  : VpnProvider.transitioning ? AppLocalizations.connecting + "..."
+                                  : AppLocalizations.pleaseWait + "..."
 
     visible: text !== ""
 

@@ -55,6 +55,16 @@ const QStringList kEnglishTexts{
     "VPN cannot start right now", "Windows settings", "Windows settings load error:",
     "Xray Bin Path", "Xray Client UUID", "Xray Email", "Xray Stats Server",
     "You need to log in first to view or upgrade your subscription."};
+// The split-tunnelling page on Linux and its choosers of programs.
+const QStringList kSplitTunnellingTexts{"Installed apps",
+                                        "No apps found",
+                                        "No programs in this folder",
+                                        "Only selected apps will use VPN.",
+                                        "Search apps",
+                                        "Selected apps will bypass VPN.",
+                                        "Split tunneling",
+                                        "With no apps selected, every app uses VPN."};
+
 // clang-format on
 
 // Entries whose translation is rightly the English text.
@@ -96,12 +106,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 207);
+    QCOMPARE(english.size(), 215);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
-    QStringList expected = kEnglishTexts + QStringList{"Email", "New", "Free"};
+    QStringList expected =
+        kEnglishTexts + kSplitTunnellingTexts + QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }

@@ -1,6 +1,7 @@
 #include <QCoro/QCoroQml>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -519,12 +520,14 @@ void TestAuthProvider::qmlGetsTextResultsAndProperties() {
         return right ? TestHttpServer::Reply{200, tokenAnswer()} : TestHttpServer::Reply{401, "{}"};
     });
     QCoro::Qml::registerTypes();
-    qmlRegisterSingletonInstance("VeskTest", 1, 0, "AuthProvider", f.auth.get());
+    publishToQml(f.auth.get());
+    const auto withdraw = qScopeGuard([&f] { withdrawFromQml(f.auth.get()); });
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
-        import VeskTest
+        import Vesk
         QtObject {
             property var refused: "pending"
             property var accepted: "pending"
@@ -532,9 +535,9 @@ void TestAuthProvider::qmlGetsTextResultsAndProperties() {
             readonly property string name: AuthProvider.user ? AuthProvider.user.name : ""
             Component.onCompleted: {
                 AuthProvider.signinQml("a@x.io", "wrong", true).then(function(result) {
-                    refused = result
+                    refused = result.ok ? "accepted" : result.error
                     AuthProvider.signinQml("a@x.io", "right", true).then(function(result) {
-                        accepted = result
+                        accepted = result.ok ? null : result.error
                     })
                 })
             }
@@ -550,5 +553,5 @@ void TestAuthProvider::qmlGetsTextResultsAndProperties() {
     QCOMPARE(page->property("name").toString(), QStringLiteral("Ann"));
 }
 
-QTEST_GUILESS_MAIN(TestAuthProvider)
+QTEST_MAIN(TestAuthProvider)
 #include "tst_auth_provider.moc"

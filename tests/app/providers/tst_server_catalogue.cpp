@@ -56,7 +56,7 @@ struct Fixture {
         timings.tickInterval = std::chrono::hours(1);
         timings.waitForFrame = []() -> QCoro::Task<> { co_return; };
         provider = std::make_unique<VpnProvider>(environment, engine, timings);
-        QObject::connect(provider.get(), &VpnProvider::changed, [this] {
+        QObject::connect(provider.get(), &VpnProvider::stateChanged, [this] {
             if (provider->state() != lastState) {
                 lastState = provider->state();
                 states << textForm(lastState);
@@ -373,7 +373,10 @@ void TestServerCatalogue::updateServerAppliesTheChoice() {
     f.engine.runningAnswers = {true};
     if (stopFails)
         f.engine.stopFailure = QStringLiteral("helper refused");
-    QSignalSpy changed(f.provider.get(), &VpnProvider::changed);
+    int announced = 0;
+    for (auto notice : {&VpnProvider::stateChanged, &VpnProvider::selectedServerChanged,
+                        &VpnProvider::currentIpChanged})
+        QObject::connect(f.provider.get(), notice, [&announced] { ++announced; });
 
     const std::string newHost = std::to_string(newId) + ".new.example";
     const VpnServer chosen = VpnServer::fromJson(Json::parse(serverJson(newId, newHost)));
@@ -389,7 +392,7 @@ void TestServerCatalogue::updateServerAppliesTheChoice() {
     QCOMPARE(f.engine.calls, expectedCalls);
     QCOMPARE(f.states, expectedStates);
     QCOMPARE(f.provider->currentIp(), expectedIp);
-    QVERIFY(!changed.isEmpty());
+    QVERIFY(announced > 0);
     if (tunnelRunning) {
         // The running tunnel is still the one it was.
         QVERIFY(f.provider->engineRunning());

@@ -1,9 +1,11 @@
 #include <qcorotimer.h>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include "app/providers/vpn_provider.h"
 #include "app/services/preferences_store.h"
@@ -56,7 +58,7 @@ struct Fixture {
         AppEnvironment environment{&preferences, &secureStore, &network, nullptr,
                                    QUrl(QString::fromStdString(backend.baseUrl()))};
         provider = std::make_unique<VpnProvider>(environment, engine, timings);
-        QObject::connect(provider.get(), &VpnProvider::changed, [this] {
+        QObject::connect(provider.get(), &VpnProvider::stateChanged, [this] {
             if (states.isEmpty() || states.last() != provider->state()) {
                 states << provider->state();
             }
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void busyStates();
     void elapsedText_data();
     void elapsedText();
+    void tickAnnouncesOnlyTheTime();
 
     void startConnectsWithSavedSplitTunnelling_data();
     void startConnectsWithSavedSplitTunnelling();
@@ -113,24 +116,40 @@ private Q_SLOTS:
 void TestVpnProvider::busyStates_data() {
     QTest::addColumn<State>("state");
     QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("transitioning");
     QTest::addColumn<QString>("text");
-    QTest::newRow("idle") << State::idle << false << "VpnViewState.idle";
-    QTest::newRow("loadingServer") << State::loadingServer << true << "VpnViewState.loadingServer";
-    QTest::newRow("preparing") << State::preparing << true << "VpnViewState.preparing";
-    QTest::newRow("connecting") << State::connecting << true << "VpnViewState.connecting";
-    QTest::newRow("connected") << State::connected << false << "VpnViewState.connected";
-    QTest::newRow("disconnecting") << State::disconnecting << true << "VpnViewState.disconnecting";
+    QTest::addColumn<QString>("label");
+    QTest::newRow("idle") << State::idle << false << false << "VpnViewState.idle"
+                          << "Disconnected";
+    QTest::newRow("loadingServer")
+        << State::loadingServer << true << false << "VpnViewState.loadingServer"
+        << "Loading server...";
+    QTest::newRow("preparing") << State::preparing << true << true << "VpnViewState.preparing"
+                               << "Preparing VPN...";
+    QTest::newRow("connecting") << State::connecting << true << true << "VpnViewState.connecting"
+                                << "Connecting to server...";
+    QTest::newRow("connected") << State::connected << false << false << "VpnViewState.connected"
+                               << "Connected";
+    QTest::newRow("disconnecting")
+        << State::disconnecting << true << true << "VpnViewState.disconnecting"
+        << "Disconnecting...";
     QTest::newRow("reconnectRequired")
-        << State::reconnectRequired << false << "VpnViewState.reconnectRequired";
-    QTest::newRow("error") << State::error << false << "VpnViewState.error";
+        << State::reconnectRequired << false << false << "VpnViewState.reconnectRequired"
+        << "";
+    QTest::newRow("error") << State::error << false << false << "VpnViewState.error"
+                           << "Connection error";
 }
 
 void TestVpnProvider::busyStates() {
     QFETCH(State, state);
     QFETCH(bool, busy);
+    QFETCH(bool, transitioning);
     QFETCH(QString, text);
+    QFETCH(QString, label);
     QCOMPARE(isBusy(state), busy);
+    QCOMPARE(isTransitioning(state), transitioning);
     QCOMPARE(textForm(state), text);
+    QCOMPARE(fixedLabel(state), label);
 }
 
 void TestVpnProvider::elapsedText_data() {
@@ -148,6 +167,23 @@ void TestVpnProvider::elapsedText() {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
     QCOMPARE(VpnProvider::formatElapsed(seconds), text);
+}
+
+void TestVpnProvider::tickAnnouncesOnlyTheTime() {
+    Fixture f;
+    f.connect(server(1, "one.example"));
+    QVERIFY(f.provider->connected());
+    QSignalSpy time(f.provider.get(), &VpnProvider::elapsedTextChanged);
+    std::vector<std::unique_ptr<QSignalSpy>> others;
+    for (auto notice : {&VpnProvider::stateChanged, &VpnProvider::engineRunningChanged,
+                        &VpnProvider::selectedServerChanged, &VpnProvider::splitTunnelChanged,
+                        &VpnProvider::currentIpChanged, &VpnProvider::connectedSinceChanged})
+        others.push_back(std::make_unique<QSignalSpy>(f.provider.get(), notice));
+
+    QVERIFY(time.wait(10000));
+
+    for (const auto& other : others)
+        QCOMPARE(other->size(), 0);
 }
 
 void TestVpnProvider::startConnectsWithSavedSplitTunnelling_data() {

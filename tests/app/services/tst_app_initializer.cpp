@@ -1,6 +1,3 @@
-#include <QCoro/QCoroQml>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTest>
 
 #include <algorithm>
@@ -11,6 +8,8 @@
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/vpn_provider.h"
 #include "app/services/app_initializer.h"
+#include "app/ui/home_page_controller.h"
+#include "app/ui/root_decider_controller.h"
 #include "app/utils/detached_task.h"
 #include "tests/app/services/backend_fixture.h"
 #include "tests/support/await_task.h"
@@ -109,7 +108,7 @@ private Q_SLOTS:
     void loadSession();
     void prepareHomePage_data();
     void prepareHomePage();
-    void qmlStartsTheSequences();
+    void startControllersRunTheSequences();
 };
 
 void TestAppInitializer::initializeRunsEveryStartUpStep_data() {
@@ -285,46 +284,44 @@ void TestAppInitializer::prepareHomePage() {
     QCOMPARE(f.requestsTo("/api/device/usage"), usageRequests);
 }
 
-void TestAppInitializer::qmlStartsTheSequences() {
+void TestAppInitializer::startControllersRunTheSequences() {
     Fixture f;
     f.rememberSession();
     ZoneErrors zone;
-    QCoro::Qml::registerTypes();
-    qmlRegisterSingletonInstance("VeskTest", 1, 0, "AppInitializer", f.initializer.get());
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQml
-        import VeskTest
-        QtObject {
-            property var ready: "pending"
-            property var home: "pending"
-            Component.onCompleted: {
-                AppInitializer.loadSessionQml().then(function(done) {
-                    ready = done
-                    AppInitializer.prepareHomePageQml().then(function(result) { home = result })
-                })
-            }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> view(component.create());
-    QVERIFY2(view, qPrintable(component.errorString()));
+    // The start route's and the home page's controllers, one after the other as the views run
+    // them: the home page's work follows whether or not the session loaded.
+    struct Views {
+        RootDeciderController root;
+        HomePageController home;
+    };
+    const auto start = [&f, &zone](Views& views) {
+        views.root.setProperty("authProvider", QVariant::fromValue(f.auth.get()));
+        views.home.setProperty("authProvider", QVariant::fromValue(f.auth.get()));
+        views.home.setProperty("vpnProvider", QVariant::fromValue(f.vpn.get()));
+        views.home.setProperty("deviceUsageProvider", QVariant::fromValue(f.usage.get()));
+        const qsizetype failuresBefore = zone.texts.size();
+        views.root.loadSession();
+        QTRY_VERIFY(views.root.ready() || zone.texts.size() > failuresBefore);
+        views.home.prepare();
+        QTRY_VERIFY(views.home.startUpFinished());
+    };
 
-    QTRY_VERIFY(view->property("home").toString() != QStringLiteral("pending"));
-    QCOMPARE(view->property("ready"), QVariant(true));
-    const QVariantMap home = view->property("home").toMap();
-    QCOMPARE(home.value("ok"), QVariant(true));
-    QCOMPARE(home.value("user").value<User>().name, QStringLiteral("Ann"));
+    {
+        Views views;
+        start(views);
+        QCOMPARE(views.root.ready(), true);
+        QCOMPARE(views.home.user().value<User>().name, QStringLiteral("Ann"));
+    }
 
     // A session that cannot be loaded leaves the root view not ready.
     f.backend.secureStore.write("expires_at", "soon");
-    view.reset(component.create());
-    QTRY_VERIFY(view->property("home").toString() != QStringLiteral("pending"));
-    QCOMPARE(view->property("ready"), QVariant(false));
+    Views views;
+    start(views);
+    QCOMPARE(views.root.ready(), false);
     // The home page's own sign-in attempt fails the same way and skips the rest of its work.
-    QCOMPARE(view->property("home").toMap().value("ok"), QVariant(false));
+    QCOMPARE(views.home.user().typeId(), QMetaType::Nullptr);
     QCOMPARE(zone.texts.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestAppInitializer)
+QTEST_MAIN(TestAppInitializer)
 #include "tst_app_initializer.moc"

@@ -148,18 +148,24 @@ void TestSecureStore::filesArePrivateAndShowNoSecret() {
 
 void TestSecureStore::damagedStoreReadsAsEmptyWithOneLogLine_data() {
     QTest::addColumn<Damage>("damage");
-    QTest::newRow("garbage") << Damage::Garbage;
-    QTest::newRow("cut in half") << Damage::Truncated;
-    QTest::newRow("one byte changed") << Damage::FlippedByte;
-    QTest::newRow("header alone") << Damage::MagicOnly;
-    QTest::newRow("clear-text JSON") << Damage::ClearText;
-    QTest::newRow("sealed with another key") << Damage::SealedWithAnotherKey;
-    QTest::newRow("damaged key file") << Damage::DamagedKeyFile;
-    QTest::newRow("store is a folder") << Damage::StoreIsAFolder;
+    // What the log line says about it.
+    QTest::addColumn<QString>("problem");
+    const QString otherKey = QStringLiteral("damaged or was sealed with another key");
+    const QString foreign = QStringLiteral("not sealed by this program");
+    const QString cut = QStringLiteral("damaged (cut short)");
+    QTest::newRow("garbage") << Damage::Garbage << foreign;
+    QTest::newRow("cut in half") << Damage::Truncated << cut;
+    QTest::newRow("one byte changed") << Damage::FlippedByte << otherKey;
+    QTest::newRow("header alone") << Damage::MagicOnly << cut;
+    QTest::newRow("clear-text JSON") << Damage::ClearText << foreign;
+    QTest::newRow("sealed with another key") << Damage::SealedWithAnotherKey << otherKey;
+    QTest::newRow("damaged key file") << Damage::DamagedKeyFile << otherKey;
+    QTest::newRow("store is a folder") << Damage::StoreIsAFolder << QStringLiteral("Cannot read");
 }
 
 void TestSecureStore::damagedStoreReadsAsEmptyWithOneLogLine() {
     QFETCH(Damage, damage);
+    QFETCH(QString, problem);
     SecureStore(dir_->path()).write(QStringLiteral("user"), QStringLiteral("stored"));
     const QByteArray sealed = readAll(path(storeFile));
     QTemporaryDir otherDir;
@@ -198,6 +204,8 @@ void TestSecureStore::damagedStoreReadsAsEmptyWithOneLogLine() {
     QCOMPARE(store.read(QStringLiteral("user")), std::nullopt);
     QCOMPARE(store.read(QStringLiteral("other")), std::nullopt);
     QCOMPARE(messages.containing(storeFile).size(), 1);
+    QVERIFY2(messages.containing(storeFile).first().contains(problem),
+             qPrintable(messages.containing(storeFile).first()));
 
     if (damage == Damage::StoreIsAFolder) {
         // Nothing readable is replaced unread.

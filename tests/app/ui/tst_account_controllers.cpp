@@ -106,8 +106,8 @@ void TestAccountControllers::cleanup() {
 
 std::unique_ptr<SubscriptionScreenController> TestAccountControllers::subscriptionScreen() {
     auto screen = std::make_unique<SubscriptionScreenController>();
-    screen->setProperty("apiProvider", QVariant::fromValue(fixture_->api.get()));
-    screen->setAuthProvider(fixture_->auth.get());
+    screen->setProperty("apiProvider", QVariant::fromValue(fixture_->api));
+    screen->setAuthProvider(fixture_->auth);
     screen->setProperty("urlOpener", QVariant::fromValue<UrlOpener*>(&opener_));
     screen->setPollInterval(20);
     screen->componentComplete();
@@ -143,7 +143,7 @@ void TestAccountControllers::signInFormRules() {
     QFETCH(QString, emailError);
     QFETCH(QString, passwordError);
     SignInController controller;
-    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth.get()));
+    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
     fixture_->backend.on("POST", "/api/login", TestHttpServer::Reply{401, "{}"});
     controller.submitEmail(email, password, false);
     QCOMPARE(controller.emailError(), emailError);
@@ -156,7 +156,7 @@ void TestAccountControllers::signInFormRules() {
 
 void TestAccountControllers::signInSendsThePasswordAsTypedAndShowsTheFailure() {
     SignInController controller;
-    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth.get()));
+    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
     fixture_->backend.on("POST", "/api/login",
                          TestHttpServer::Reply{401, R"({"message":"Invalid email or password."})"});
     controller.submitEmail(QStringLiteral("  ann@example.com "), QStringLiteral(" pass word "),
@@ -174,7 +174,7 @@ void TestAccountControllers::signInSendsThePasswordAsTypedAndShowsTheFailure() {
 
 void TestAccountControllers::signUpKeepsBlanksOfThePassword() {
     SignUpController controller;
-    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth.get()));
+    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
     fixture_->backend.on(
         "POST", "/api/signup",
         TestHttpServer::Reply{
@@ -200,7 +200,7 @@ void TestAccountControllers::signUpKeepsBlanksOfThePassword() {
 
 void TestAccountControllers::resetRequestChecksTheAddressFirst() {
     SignInController controller;
-    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth.get()));
+    controller.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
     fixture_->backend.on("POST", "/api/password/email", TestHttpServer::Reply{500, "{}"});
     controller.sendResetLink(QStringLiteral("nobody"));
     QCOMPARE(controller.resetEmailError(), QStringLiteral("enterAValidEmail"));
@@ -423,8 +423,8 @@ void TestAccountControllers::plansThatCannotBeReadSayFailedToLoadPlans() {
     QFETCH(QString, body);
     fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{status, body.toStdString()});
     auto screen = std::make_unique<SubscriptionScreenController>();
-    screen->setProperty("apiProvider", QVariant::fromValue(fixture_->api.get()));
-    screen->setAuthProvider(fixture_->auth.get());
+    screen->setProperty("apiProvider", QVariant::fromValue(fixture_->api));
+    screen->setAuthProvider(fixture_->auth);
     QSignalSpy failed(screen.get(), &SubscriptionScreenController::plansFailed);
     screen->componentComplete();
     QVERIFY(failed.wait(10000));
@@ -481,13 +481,13 @@ void TestAccountControllers::eachSectionFailsOnItsOwn() {
     fixture_->backend.on("GET", "/api/plans",
                          TestHttpServer::Reply{200, kPlans.dump(), "application/json",
                                                std::chrono::milliseconds(300)});
-    UserUsageProvider userUsage(fixture_->environment());
-    SubscriptionHistoryProvider history(fixture_->environment());
+    UserUsageProvider userUsage(fixture_->state->environment());
+    SubscriptionHistoryProvider history(fixture_->state->environment());
     AccountPageController page;
-    page.setAuthProvider(fixture_->auth.get());
-    page.setProperty("apiProvider", QVariant::fromValue(fixture_->api.get()));
+    page.setAuthProvider(fixture_->auth);
+    page.setProperty("apiProvider", QVariant::fromValue(fixture_->api));
     page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
-    page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture_->deviceUsage.get()));
+    page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture_->deviceUsage));
     page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
     page.load();
     QTRY_VERIFY(page.plansLoading());

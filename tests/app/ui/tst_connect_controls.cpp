@@ -52,8 +52,6 @@ class TestConnectControls : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
-
     void discFollowsTheState_data();
     void discFollowsTheState();
     void tapWithoutServerAsksForOne();

@@ -73,8 +73,6 @@ class TestServerScreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
-
     void resultMap_data();
     void resultMap();
     void changedServerGoesToTheProvider();

@@ -58,8 +58,6 @@ class TestServerWidgets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UiFixture::registerTypes(); }
-
     void serverCardRules_data();
     void serverCardRules();
     void serverCardButton_data();

@@ -1,6 +1,5 @@
 #include "tests/app/ui/ui_fixture.h"
 
-#include <qcoroqml.h>
 #include <qcorotimer.h>
 #include <QDeadlineTimer>
 #include <QQmlComponent>
@@ -10,7 +9,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/qml_module.h"
 #include "app/services/session_tokens.h"
 #include "app/utils/detached_task.h"
 #include "tests/support/await_task.h"
@@ -18,19 +16,8 @@
 namespace vesk::testing {
 namespace {
 
-UiFixture* current = nullptr;
-
 // Requests for the server list wait while this is set; see driveTo("loadingServer").
 std::atomic<bool> holdServerList{false};
-
-template <typename T>
-void publish(const char* name, T* (*instance)()) {
-    qmlRegisterSingletonType<T>("Vesk", 1, 0, name, [instance](QQmlEngine*, QJSEngine*) -> T* {
-        T* object = instance();
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        return object;
-    });
-}
 
 const Json kDefaultServer = {{"id", 1},
                              {"name", "Alpha"},
@@ -69,32 +56,15 @@ VpnServer serverFrom(const Json& object) {
     return VpnServer::fromJson(object);
 }
 
-void UiFixture::registerTypes() {
-    registerQmlModuleTypes();
-    QCoro::Qml::registerTypes();
-    publish<AuthProvider>("AuthProvider", [] { return current->auth.get(); });
-    publish<VpnProvider>("VpnProvider", [] { return current->vpn.get(); });
-    publish<ApiProvider>("ApiProvider", [] { return current->api.get(); });
-    publish<DeviceUsageProvider>("DeviceUsageProvider", [] { return current->deviceUsage.get(); });
-}
-
 UiFixture::UiFixture()
-    : preferences(folder.filePath(QStringLiteral("preferences.ini"))),
-      secureStore(folder.filePath(QStringLiteral("secure"))) {
+    : state(makeState()),
+      preferences(state->preferences()),
+      secureStore(state->secureStore()),
+      auth(&state->authProvider()),
+      vpn(&state->vpnProvider()),
+      api(&state->apiProvider()),
+      deviceUsage(&state->deviceUsageProvider()) {
     holdServerList = false;
-    VpnProviderTimings timings;
-    timings.confirmPollInterval = std::chrono::milliseconds(1);
-    timings.settleDelay = std::chrono::milliseconds(0);
-    timings.waitForFrame = [this]() -> QCoro::Task<> {
-        while (framesAllowed <= 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-        --framesAllowed;
-    };
-    auth = std::make_unique<AuthProvider>(environment());
-    vpn = std::make_unique<VpnProvider>(environment(), engine, timings);
-    api = std::make_unique<ApiProvider>(environment());
-    deviceUsage = std::make_unique<DeviceUsageProvider>(environment());
-    current = this;
 }
 
 UiFixture::~UiFixture() {
@@ -102,12 +72,23 @@ UiFixture::~UiFixture() {
     window_.reset();
     qml_.reset();
     settle();
-    current = nullptr;
 }
 
-AppEnvironment UiFixture::environment() {
-    return {&preferences, &secureStore, &network, &messenger,
-            QUrl(QString::fromStdString(backend.baseUrl()))};
+std::unique_ptr<SharedState> UiFixture::makeState() {
+    SharedStateParts parts;
+    parts.messenger = &messenger;
+    parts.engineClient = &engine;
+    parts.secureStore = std::make_unique<SecureStore>(folder.filePath(QStringLiteral("secure")));
+    parts.preferencesFile = folder.filePath(QStringLiteral("preferences.ini"));
+    parts.apiBaseUrl = QUrl(QString::fromStdString(backend.baseUrl()));
+    parts.vpnTimings.confirmPollInterval = std::chrono::milliseconds(1);
+    parts.vpnTimings.settleDelay = std::chrono::milliseconds(0);
+    parts.vpnTimings.waitForFrame = [this]() -> QCoro::Task<> {
+        while (framesAllowed <= 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        --framesAllowed;
+    };
+    return std::make_unique<SharedState>(std::move(parts));
 }
 
 void UiFixture::settle() {

@@ -3,18 +3,12 @@
 #include <memory>
 #include <string>
 
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include "app/providers/api_provider.h"
-#include "app/providers/auth_provider.h"
-#include "app/providers/device_usage_provider.h"
-#include "app/providers/vpn_provider.h"
-#include "app/services/preferences_store.h"
-#include "app/services/secure_store.h"
+#include "app/shared_state.h"
 #include "app/utils/json.h"
 #include "host/native/worker_messenger.h"
 #include "tests/support/scripted_engine_client.h"
@@ -22,17 +16,13 @@
 
 namespace vesk::testing {
 
-// The interface over real state objects: stores in a temporary folder, a scripted backend on
-// 127.0.0.1, the native worker messenger, and a scripted engine client so that every
-// connection state can be reached. The objects are published to a fresh QML engine under the
-// names the application uses; show() puts a page in a window with a page stack.
+// The interface over the application's own shared state: stores in a temporary folder, a
+// scripted backend on 127.0.0.1, the native worker messenger, and a scripted engine client so
+// that every connection state can be reached. show() puts a page in a window with a page stack.
 class UiFixture {
 public:
     UiFixture();
     ~UiFixture();
-
-    // Publishes the state objects of the fixture alive at the time an engine asks for them.
-    static void registerTypes();
 
     // A window whose page stack starts with a page holding `pageContent` (QML under
     // `import Vesk`, with the page's id `page`).
@@ -66,23 +56,21 @@ public:
     void driveTo(const QString& stateName);
 
     QTemporaryDir folder;
-    PreferencesStore preferences;
-    SecureStore secureStore;
     TestHttpServer backend;
-    QNetworkAccessManager network;
     host::WorkerMessenger messenger;
     ScriptedEngineClient engine;
     // Frame waits of the state machine that may pass; the next ones hold while it is 0.
     int framesAllowed = 1 << 30;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<VpnProvider> vpn;
-    std::unique_ptr<ApiProvider> api;
-    std::unique_ptr<DeviceUsageProvider> deviceUsage;
-
-    // What the fixture's state objects are built on, for more of them.
-    AppEnvironment environment();
+    std::unique_ptr<SharedState> state;
+    PreferencesStore& preferences;
+    SecureStore& secureStore;
+    AuthProvider* const auth;
+    VpnProvider* const vpn;
+    ApiProvider* const api;
+    DeviceUsageProvider* const deviceUsage;
 
 private:
+    std::unique_ptr<SharedState> makeState();
     // Lets held work finish, so nothing is left suspended on the objects about to go.
     void settle();
 
