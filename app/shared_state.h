@@ -71,7 +71,7 @@ private:
     std::unique_ptr<UserUsageProvider> userUsageProvider_;
     std::unique_ptr<SubscriptionHistoryProvider> subscriptionHistoryProvider_;
     std::unique_ptr<AppInitializer> appInitializer_;
-    UrlOpener systemUrlOpener_;
+    UrlOpener systemUrlOpener_{nullptr};
     UrlOpener* urlOpener_;
 };
 

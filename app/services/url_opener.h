@@ -21,7 +21,8 @@ class UrlOpener : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML takes the published one instead of making its own.
+    explicit UrlOpener(QObject* parent) : QObject(parent) {}
     static UrlOpener* create(QQmlEngine*, QJSEngine*) { return qmlSingleton<UrlOpener>(); }
 
     // Whether something can open `url` at all.

@@ -24,6 +24,7 @@ namespace {
 
 class RecordingUrlOpener : public UrlOpener {
 public:
+    RecordingUrlOpener() : UrlOpener(nullptr) {}
     bool canOpen(const QUrl&) const override { return true; }
     QCoro::Task<> open(QUrl url) override {
         opened.append(url);

@@ -25,6 +25,7 @@ namespace {
 // Keeps the checkout addresses the client asks to open, for the test's browser to visit.
 class RecordingUrlOpener : public UrlOpener {
 public:
+    RecordingUrlOpener() : UrlOpener(nullptr) {}
     bool canOpen(const QUrl&) const override { return true; }
     QCoro::Task<> open(QUrl url) override {
         opened.append(url);
