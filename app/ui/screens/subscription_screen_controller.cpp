@@ -189,8 +189,13 @@ QCoro::Task<> SubscriptionScreenController::checkoutSteps(Self self, QString pri
             // The account state's copy serves.
         }
 
-        const Json answer = co_await api->createCheckoutSession(
-            priceId.isEmpty() ? std::nullopt : std::optional<QString>(priceId));
+        // Built in a statement of its own: GCC 12 destroys a temporary made inside a
+        // conditional operand of a co_await expression twice, which here released the
+        // plan's text from under the views that show it.
+        std::optional<QString> price;
+        if (!priceId.isEmpty())
+            price = priceId;
+        const Json answer = co_await api->createCheckoutSession(std::move(price));
         const auto found = answer.is_object() ? answer.find("url") : answer.end();
         if (found == answer.end() || !found->is_string())
             throw CheckoutRefusal("noCheckoutUrlReturned",
