@@ -17,7 +17,8 @@ SharedState::SharedState(SharedStateParts parts)
       userUsageProvider_(std::make_unique<UserUsageProvider>(environment_)),
       subscriptionHistoryProvider_(std::make_unique<SubscriptionHistoryProvider>(environment_)),
       appInitializer_(std::make_unique<AppInitializer>(environment_, *authProvider_, *vpnProvider_,
-                                                       *deviceUsageProvider_)) {
+                                                       *deviceUsageProvider_)),
+      urlOpener_(parts.urlOpener ? parts.urlOpener : &systemUrlOpener_) {
     // Lets QML chain .then() on the operations that answer later.
     QCoro::Qml::registerTypes();
     for (QObject* object : qmlSingletons())
@@ -33,7 +34,7 @@ QList<QObject*> SharedState::qmlSingletons() const {
     return {authProvider_.get(),      vpnProvider_.get(),
             apiProvider_.get(),       deviceUsageProvider_.get(),
             userUsageProvider_.get(), subscriptionHistoryProvider_.get(),
-            appInitializer_.get()};
+            appInitializer_.get(),    urlOpener_};
 }
 
 }  // namespace vesk

@@ -17,6 +17,7 @@
 #include "app/services/app_initializer.h"
 #include "app/services/preferences_store.h"
 #include "app/services/secure_store.h"
+#include "app/services/url_opener.h"
 
 namespace vesk {
 
@@ -32,6 +33,8 @@ struct SharedStateParts {
     // Scheme and host of the backend, no trailing slash.
     QUrl apiBaseUrl;
     VpnProviderTimings vpnTimings;
+    // Opens web addresses instead of the system's browser (tests); none: the system's.
+    UrlOpener* urlOpener = nullptr;
 };
 
 // The process's shared state: the stores, the network access and the shared state objects the
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<UserUsageProvider> userUsageProvider_;
     std::unique_ptr<SubscriptionHistoryProvider> subscriptionHistoryProvider_;
     std::unique_ptr<AppInitializer> appInitializer_;
+    UrlOpener systemUrlOpener_{nullptr};
+    UrlOpener* urlOpener_;
 };
 
 }  // namespace vesk

@@ -1,6 +1,6 @@
 // The checkout page in a real browser: open it, press Pay, and the account is active.
 #include "tests/backend/backend_test.h"
-#include "tests/backend/headless_chromium.h"
+#include "tests/support/headless_chromium.h"
 
 namespace vesk::testing {
 namespace {

@@ -45,6 +45,7 @@ RunningApp::RunningApp(const Options& options) {
     parts.engineClient = engineClient_.get();
     parts.secureStore = std::make_unique<SecureStore>(home_.filePath(QStringLiteral("secure")));
     parts.apiBaseUrl = apiBaseUrl();
+    parts.urlOpener = options.urlOpener;
     state_ = std::make_unique<SharedState>(std::move(parts));
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&state_->preferences());

@@ -14,6 +14,7 @@ class QQuickWindow;
 namespace vesk {
 class AppWindow;
 class SharedState;
+class UrlOpener;
 class V2RayChannel;
 }  // namespace vesk
 
@@ -37,6 +38,8 @@ public:
         std::string coreExecutable;
         // Where the privileged service listens; none: nobody does.
         std::string helperEndpoint;
+        // Opens the web addresses the client hands to the browser; none: the system's.
+        UrlOpener* urlOpener = nullptr;
     };
 
     explicit RunningApp(const Options& options);

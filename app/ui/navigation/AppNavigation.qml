@@ -18,6 +18,8 @@ QtObject {
     // Pages that several views open, kept here so that each has one place to be replaced in.
     readonly property url subscriptionScreen: Qt.resolvedUrl("../screens/SubscriptionScreen.qml")
     readonly property url signInPage: Qt.resolvedUrl("../account/SignInPage.qml")
+    readonly property url signUpPage: Qt.resolvedUrl("../account/SignUpPage.qml")
+    readonly property url homePage: Qt.resolvedUrl("../VpnHomePage.qml")
 
     // Pages opened through open() that are still waiting to be told they closed.
     property var _openPages: []
@@ -67,6 +69,14 @@ QtObject {
                 return
             }
         }
+    }
+
+    // After a sign-in: a fresh home page for the account replaces every page, so that going back
+    // cannot return to the sign-in forms; then `next` (a page URL, or empty) opens over it.
+    function showHomeThen(next) {
+        stack.replace(null, homePage, {}, StackView.Immediate)
+        if (next && next.toString() !== "")
+            open(next)
     }
 
     // An ordinary snack bar: it waits for the one on display to go.

@@ -1,7 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Vesk
 
-// The plans and the checkout come here; until then the page only carries its title.
-PlaceholderPage {
+// The plans on offer and their purchase. A guest is asked to sign in first. "Upgrade" opens
+// the plan's checkout page in the browser; the screen closes once the purchase shows on the
+// account.
+Page {
+    id: screen
     objectName: "subscriptionScreen"
-    title: AppLocalizations.subscription
+
+    readonly property alias controller: controller
+
+    title: AppLocalizations.upgradeSubscribe
+
+    SubscriptionScreenController {
+        id: controller
+        apiProvider: ApiProvider
+        authProvider: AuthProvider
+        urlOpener: UrlOpener
+
+        onPlansFailed: AppNavigation.showMessage(AppLocalizations.failedToLoadPlans)
+        onCheckoutFailed: (entry, failureText) => AppNavigation.showMessage(
+                              entry !== "" ? "Exception: " + AppLocalizations[entry]
+                                           : failureText)
+        onActivated: {
+            AppNavigation.showMessage(AppLocalizations.subscriptionActivated)
+            AppNavigation.close(screen)
+        }
+    }
+
+    header: TitleBar {
+        title: screen.title
+        onBackClicked: AppNavigation.close(screen)
+    }
+
+    ColumnLayout {
+        objectName: "signedOutView"
+        visible: !AuthProvider.isAuthenticated
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        spacing: 16
+
+        MaterialIcon {
+            Layout.alignment: Qt.AlignHCenter
+            codepoint: 0xe897 // lock
+            size: 64
+            color: screen.Material.hintTextColor
+        }
+        Label {
+            Layout.fillWidth: true
+            text: AppLocalizations.youNeedToLogInFirst
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 16
+        }
+        Button {
+            objectName: "goToSignInButton"
+            Layout.alignment: Qt.AlignHCenter
+            highlighted: true
+            text: AppLocalizations.goToSignIn
+            // Once signed in, the user comes back to the plans.
+            onClicked: AppNavigation.open(AppNavigation.signInPage, {
+                                              "continueTo": AppNavigation.subscriptionScreen
+                                          })
+        }
+    }
+
+    BusyIndicator {
+        objectName: "plansLoading"
+        anchors.centerIn: parent
+        visible: AuthProvider.isAuthenticated && controller.plansLoading
+        running: visible
+    }
+
+    ListView {
+        id: list
+        objectName: "planList"
+        anchors.fill: parent
+        visible: AuthProvider.isAuthenticated && !controller.plansLoading
+        topMargin: 16
+        bottomMargin: 16
+        spacing: 12
+        model: controller.cards
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: PlanCard {
+            required property var modelData
+            required property int index
+
+            objectName: "planCard" + index
+            x: (ListView.view.width - width) / 2
+            width: Math.min(ListView.view.width - 32, 640)
+            card: modelData
+            onUpgradeClicked: controller.upgrade(modelData.priceId)
+        }
+    }
 }

@@ -27,9 +27,9 @@ Button {
             AppNavigation.open(AppNavigation.subscriptionScreen)
             return
         }
-        AppNavigation.open(AppNavigation.signInPage, {}, () => {
-            if (AuthProvider.isAuthenticated)
-                AppNavigation.open(AppNavigation.subscriptionScreen)
-        })
+        // Once signed in, the fresh home page opens the plans over itself.
+        AppNavigation.open(AppNavigation.signInPage, {
+                               "continueTo": AppNavigation.subscriptionScreen
+                           })
     }
 }

@@ -1,4 +1,4 @@
-#include "tests/backend/headless_chromium.h"
+#include "tests/support/headless_chromium.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,82 @@
+#include "app/ui/account/sign_in_controller.h"
+
+#include "app/providers/auth_provider.h"
+#include "app/ui/account/account_form_rules.h"
+#include "app/utils/detached_task.h"
+
+namespace vesk {
+
+namespace rules = account_form_rules;
+
+bool SignInController::mayStart(bool formValid) {
+    if (!formValid || auth_->isLoading()) {
+        Q_EMIT changed();
+        return false;
+    }
+    errorText_.clear();
+    Q_EMIT changed();
+    return true;
+}
+
+void SignInController::submitEmail(const QString& email, const QString& password, bool remember) {
+    emailError_ = rules::emailError(email);
+    passwordError_ = rules::passwordError(password);
+    if (!mayStart(emailError_.isEmpty() && passwordError_.isEmpty()))
+        return;
+    detach(awaitSignIn(this, auth_->signin(email.trimmed(), password, remember)));
+}
+
+void SignInController::submitCode(const QString& code) {
+    codeError_ = rules::codeError(code);
+    if (!mayStart(codeError_.isEmpty()))
+        return;
+    detach(awaitSignIn(this, auth_->loginByCode(code.trimmed())));
+}
+
+QCoro::Task<> SignInController::awaitSignIn(Self self, QCoro::Task<std::optional<QString>> signIn) {
+    const std::optional<QString> failure = co_await signIn;
+    if (!self)
+        co_return;
+    if (failure) {
+        self->errorText_ = *failure;
+        Q_EMIT self->changed();
+        co_return;
+    }
+    Q_EMIT self->signedIn();
+}
+
+void SignInController::beginReset() {
+    resetEmailError_.clear();
+    resetFailure_.clear();
+    resetBusy_ = false;
+    Q_EMIT changed();
+}
+
+void SignInController::sendResetLink(const QString& email) {
+    if (resetBusy_)
+        return;
+    const QString address = email.trimmed();
+    resetEmailError_ = rules::emailError(address);
+    if (!resetEmailError_.isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    resetBusy_ = true;
+    resetFailure_.clear();
+    Q_EMIT changed();
+    detach(resetSteps(this, address));
+}
+
+QCoro::Task<> SignInController::resetSteps(Self self, QString email) {
+    const std::optional<QString> failure = co_await self->auth_->sendPasswordResetLink(email);
+    if (!self)
+        co_return;
+    self->resetBusy_ = false;
+    if (failure)
+        self->resetFailure_ = *failure;
+    Q_EMIT self->changed();
+    if (!failure)
+        Q_EMIT self->resetSent();
+}
+
+}  // namespace vesk

@@ -1,0 +1,259 @@
+#include "app/ui/screens/subscription_screen_controller.h"
+
+#include <QHostAddress>
+
+#include "app/providers/api_provider.h"
+#include "app/providers/auth_provider.h"
+#include "app/services/url_opener.h"
+#include "app/utils/detached_task.h"
+#include "app/utils/failure.h"
+#include "app/utils/iso_time.h"
+
+namespace vesk {
+namespace {
+
+constexpr int kPollMs = 3000;
+
+// A refusal of the screen's own, shown from the catalogue in the user's language.
+class CheckoutRefusal : public Failure {
+public:
+    CheckoutRefusal(const char* entry, const QString& message)
+        : Failure(message), entry_(QString::fromLatin1(entry)) {}
+    const QString& entry() const { return entry_; }
+
+private:
+    QString entry_;
+};
+
+bool isActive(const User& user) {
+    return user.planId.has_value() && user.subscription == QStringLiteral("active");
+}
+
+std::optional<QDateTime> endOf(const User& user) {
+    return user.subscriptionEndsAt ? parseIsoDateTime(*user.subscriptionEndsAt) : std::nullopt;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+SubscriptionScreenController::SubscriptionScreenController(QObject* parent)
+    : QObject(parent), poll_(this) {
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, [this] { detach(checkSteps(this)); });
+}
+
+void SubscriptionScreenController::setAuthProvider(AuthProvider* auth) {
+    if (auth_)
+        disconnect(auth_, nullptr, this, nullptr);
+    auth_ = auth;
+    // The cards follow the account: its plan, its status, its end date.
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &SubscriptionScreenController::changed);
+    Q_EMIT dependenciesChanged();
+    Q_EMIT changed();
+}
+
+void SubscriptionScreenController::setPollInterval(int milliseconds) {
+    poll_.setInterval(milliseconds);
+    Q_EMIT dependenciesChanged();
+}
+
+QString SubscriptionScreenController::priceText(const Plan& plan) {
+    const qint64 cents = plan.priceCents;
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : cents;
+    return QStringLiteral("$%1%2.%3 / %4")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
+        .arg(plan.interval);
+}
+
+std::optional<QDateTime> SubscriptionScreenController::activeUntil(const std::optional<User>& user,
+                                                                   const Plan& plan) {
+    if (!user || !user->planId || !plan.id || *user->planId != *plan.id)
+        return std::nullopt;
+    if (user->subscription != QStringLiteral("active"))
+        return std::nullopt;
+    const std::optional<QDateTime> end = endOf(*user);
+    if (!end || *end <= QDateTime::currentDateTime())
+        return std::nullopt;
+    return end;
+}
+
+QList<PlanOffer> SubscriptionScreenController::offers() const {
+    const std::optional<User> user = auth_ ? auth_->user() : std::nullopt;
+    QList<PlanOffer> offers;
+    for (const Plan& plan : plans_) {
+        PlanOffer offer;
+        offer.name = plan.name;
+        offer.free = plan.priceCents == 0;
+        offer.priceText = offer.free ? QString() : priceText(plan);
+        const std::optional<QDateTime> until = activeUntil(user, plan);
+        if (until)
+            offer.activeUntil = until->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        if (checkoutBusy_)
+            offer.action = QStringLiteral("busy");
+        else if (until)
+            offer.action = QStringLiteral("currentPlan");
+        else if (offer.free)
+            offer.action = QStringLiteral("current");
+        else
+            offer.action = QStringLiteral("upgrade");
+        offer.priceId = plan.stripePriceId;
+        offers.append(offer);
+    }
+    return offers;
+}
+
+QVariantList SubscriptionScreenController::cards() const {
+    QVariantList cards;
+    for (const PlanOffer& offer : offers())
+        cards.append(QVariant::fromValue(offer));
+    return cards;
+}
+
+void SubscriptionScreenController::componentComplete() {
+    loadPlans();
+}
+
+void SubscriptionScreenController::loadPlans() {
+    detach(loadSteps(this));
+}
+
+QCoro::Task<> SubscriptionScreenController::loadSteps(Self self) {
+    self->plansLoading_ = true;
+    Q_EMIT self->changed();
+    ApiProvider* api = self->api_;
+    try {
+        const QList<Plan> plans = co_await api->getPlans();
+        if (self)
+            self->plans_ = plans;
+    } catch (...) {
+        if (self)
+            Q_EMIT self->plansFailed();
+    }
+    if (!self)
+        co_return;
+    self->plansLoading_ = false;
+    Q_EMIT self->changed();
+}
+
+void SubscriptionScreenController::upgrade(const QString& priceId) {
+    // The buttons are disabled meanwhile; Enter or a quick second tap must not start another.
+    if (checkoutBusy_)
+        return;
+    checkoutBusy_ = true;
+    Q_EMIT changed();
+    detach(checkoutSteps(this, priceId));
+}
+
+bool SubscriptionScreenController::isOpenableCheckoutUrl(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
+bool SubscriptionScreenController::showsNewPurchase(const User& now,
+                                                    const std::optional<User>& before) {
+    if (!isActive(now))
+        return false;
+    if (!before || !isActive(*before) || before->planId != now.planId)
+        return true;
+    const std::optional<QDateTime> endNow = endOf(now);
+    const std::optional<QDateTime> endBefore = endOf(*before);
+    return endNow && (!endBefore || *endNow > *endBefore);
+}
+
+QCoro::Task<> SubscriptionScreenController::checkoutSteps(Self self, QString priceId) {
+    ApiProvider* api = self->api_;
+    AuthProvider* auth = self->auth_;
+    UrlOpener* opener = self->urlOpener_;
+    try {
+        if (!auth->hasAccessToken())
+            throw CheckoutRefusal("notAuthenticated", QStringLiteral("Not authenticated"));
+
+        // What the account looks like before paying, so that a plan already active is not
+        // taken for this purchase.
+        std::optional<User> before = auth->user();
+        try {
+            before = co_await api->pollSubscription();
+        } catch (...) {
+            // The account state's copy serves.
+        }
+
+        // Built in a statement of its own: GCC 12 destroys a temporary made inside a
+        // conditional operand of a co_await expression twice, which here released the
+        // plan's text from under the views that show it.
+        std::optional<QString> price;
+        if (!priceId.isEmpty())
+            price = priceId;
+        const Json answer = co_await api->createCheckoutSession(std::move(price));
+        const auto found = answer.is_object() ? answer.find("url") : answer.end();
+        if (found == answer.end() || !found->is_string())
+            throw CheckoutRefusal("noCheckoutUrlReturned",
+                                  QStringLiteral("No checkout url returned"));
+        const QUrl url(QString::fromStdString(found->get<std::string>()), QUrl::StrictMode);
+        if (!isOpenableCheckoutUrl(url) || !opener->canOpen(url))
+            throw CheckoutRefusal("couldNotLaunchCheckoutUrl",
+                                  QStringLiteral("Could not launch checkout URL"));
+        co_await opener->open(url);
+
+        if (!self)
+            co_return;
+        self->accountBefore_ = before;
+        // A second checkout replaces the poll of the first: one timer runs.
+        self->poll_.start();
+        Q_EMIT self->changed();
+    } catch (const CheckoutRefusal& refusal) {
+        if (self) {
+            self->checkoutBusy_ = false;
+            Q_EMIT self->changed();
+            Q_EMIT self->checkoutFailed(refusal.entry(), refusal.toString());
+        }
+    } catch (...) {
+        const QString text = currentFailureText();
+        if (self) {
+            self->checkoutBusy_ = false;
+            Q_EMIT self->changed();
+            Q_EMIT self->checkoutFailed(QString(), text);
+        }
+    }
+}
+
+QCoro::Task<> SubscriptionScreenController::checkSteps(Self self) {
+    // A tick while the previous check still waits for the backend is skipped.
+    if (!self || self->checkInFlight_)
+        co_return;
+    self->checkInFlight_ = true;
+    ApiProvider* api = self->api_;
+    AuthProvider* auth = self->auth_;
+    try {
+        const User user = co_await api->pollSubscription();
+        if (self && showsNewPurchase(user, self->accountBefore_)) {
+            self->poll_.stop();
+            self->checkInFlight_ = false;
+            self->checkoutBusy_ = false;
+            detach(auth->setUserFromApiData(user));
+            Q_EMIT self->changed();
+            Q_EMIT self->activated();
+            co_return;
+        }
+    } catch (...) {
+        // The next tick tries again.
+    }
+    if (!self)
+        co_return;
+    self->checkInFlight_ = false;
+    self->checkoutBusy_ = false;
+    Q_EMIT self->changed();
+}
+
+}  // namespace vesk
