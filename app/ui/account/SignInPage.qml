@@ -17,6 +17,12 @@ Page {
     title: AppLocalizations.signIn
 
     function goBack() {
+        // Signed in meanwhile by another way (the code prompt): the user still goes where they
+        // were headed.
+        if (AuthProvider.isAuthenticated && page.continueTo.toString() !== "") {
+            AppNavigation.showHomeThen(page.continueTo)
+            return
+        }
         if (AppNavigation.stack.depth > 1)
             AppNavigation.close(page)
         else
