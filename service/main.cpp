@@ -1,5 +1,7 @@
-// vesk_vpn_service: the privileged helper of the Vesk VPN client on Linux. It answers "start
-// <host>" and "stop <host>" on a Unix SOCK_SEQPACKET socket (see README, "Helper service").
+// vesk_vpn_service: the privileged helper of the Vesk VPN client on Linux. On a Unix
+// SOCK_SEQPACKET socket it runs the tunnel core for the client (confined to one capability
+// under a system account of its own) and routes all traffic through the core's device (see
+// README, "Helper service").
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "service/core_supervisor.h"
+#include "service/request_dispatcher.h"
 #include "service/request_server.h"
 #include "service/route_netlink.h"
 #include "service/service_log.h"
@@ -23,6 +27,8 @@ int main(int argc, char** argv) {
     RoutingLayout layout;
     int deviceWaitMs = 10000;
     int requestTimeoutMs = 5000;
+    CoreOptions core;
+    core.accountName = "vesk_vpn_core";
 
     CLI::App app{
         "Privileged helper of the Vesk VPN client: routes all traffic through the "
@@ -48,7 +54,13 @@ int main(int argc, char** argv) {
                    "How long a caller may take to send its request")
         ->capture_default_str()
         ->check(CLI::Range(1, 120000));
+    app.add_option("--core", core.program,
+                   "The tunnel core program, in a location only root can write (default: none, "
+                   "so no core is started)");
+    app.add_option("--core-user", core.accountName, "System account the tunnel core runs under")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    core.folder = stateFolder + "/core";
 
     std::optional<gid_t> allowedGroup;
     if (!allowedGroupName.empty()) {
@@ -68,7 +80,9 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     ::umask(077);
 
-    if (::mkdir(stateFolder.c_str(), 0700) != 0 && errno != EEXIST) {
+    // Others may only pass through, to the core's own folder inside.
+    if ((::mkdir(stateFolder.c_str(), 0711) != 0 && errno != EEXIST) ||
+        ::chmod(stateFolder.c_str(), 0711) != 0) {
         LogLine(stateFolder + ": " + std::strerror(errno));
         return 1;
     }
@@ -83,6 +97,10 @@ int main(int argc, char** argv) {
     // Leftovers of a crashed run go before anyone is served; if they cannot, the kill switch
     // they hold stays and the service still serves, so that a "stop" can retry.
     tunnel.RemoveLeftovers();
+    // A core of a crashed run died with it; its configuration may still be there.
+    CoreSupervisor coreSupervisor(core);
+    coreSupervisor.RemoveLeftovers();
+    RequestDispatcher dispatcher(tunnel, coreSupervisor);
 
     bool fromSystemd = false;
     int listener = OpenListener(socketPath, fromSystemd, error);
@@ -95,13 +113,16 @@ int main(int argc, char** argv) {
     sd_notify(0, "READY=1");
     RequestServer server(
         listener, allowedGroup, std::chrono::milliseconds(requestTimeoutMs),
-        [&tunnel](const HelperRequest& request) { return tunnel.Handle(request); });
+        [&dispatcher](const HelperRequest& request, const PeerCredentials& peer) {
+            return dispatcher.Handle(request, peer.uid);
+        });
     bool served = server.Run();
 
     sd_notify(0, "STOPPING=1");
     // A service that stops takes its routing with it; a crash leaves it to the next run.
     if (HelperReply reply = tunnel.Stop("(service stopping)"); reply.exitCode != kNothingStarted)
         LogLine(reply.message);
+    coreSupervisor.Stop();
     if (!fromSystemd)
         ::unlink(socketPath.c_str());
     return served ? 0 : 1;

@@ -34,8 +34,8 @@ struct Pending {
     Clock::time_point deadline;
 };
 
-void SendReply(int fd, const HelperReply& reply) {
-    std::vector<uint8_t> bytes = EncodeHelperReply(reply);
+void SendReply(int fd, const HelperReply& reply, int version) {
+    std::vector<uint8_t> bytes = EncodeHelperReply(reply, version);
     // The connection is non-blocking and the reply small; a caller that is gone loses it.
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
@@ -43,7 +43,7 @@ void SendReply(int fd, const HelperReply& reply) {
 // Reads the one request message; none when nothing could be read (`closed`: the caller has
 // gone). A message over the limit comes back one byte too long, so the parser refuses it.
 std::optional<std::vector<uint8_t>> ReceiveRequest(int fd, bool& closed) {
-    std::vector<uint8_t> buffer(kRequestLimit + 1);
+    std::vector<uint8_t> buffer(kVersionedRequestLimit + 1);
     iovec part{buffer.data(), buffer.size()};
     msghdr message{};
     message.msg_iov = &part;
@@ -109,22 +109,21 @@ bool RequestServer::Run() {
                 if (message) {
                     // A refused caller is answered only now that its request is in: a reply
                     // sent before would meet a closed connection on the caller's side.
-                    auto parsed = connection.permitted
-                                      ? ParseHelperRequest(*message)
-                                      : std::variant<HelperRequest, std::string>("not permitted");
+                    int version = 1;
+                    auto parsed = ParseHelperRequest(*message, version);
                     HelperReply reply;
                     if (!connection.permitted) {
                         reply = {kNotPermitted, "refused: the caller may not ask this service"};
                     } else if (auto* request = std::get_if<HelperRequest>(&parsed)) {
-                        LogLine(request->action + " " + request->host + " from " +
-                                DescribePeer(connection.peer));
-                        reply = handler_(*request);
+                        LogLine(request->action + (request->host.empty() ? "" : " ") +
+                                request->host + " from " + DescribePeer(connection.peer));
+                        reply = handler_(*request, connection.peer);
                     } else {
                         reply = {kBadRequest, "refused: " + std::get<std::string>(parsed)};
                         LogLine("refused a request from " + DescribePeer(connection.peer) + ": " +
                                 std::get<std::string>(parsed));
                     }
-                    SendReply(connection.fd, reply);
+                    SendReply(connection.fd, reply, version);
                     ::close(connection.fd);
                     continue;
                 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "service/helper_protocol.h"
+#include "service/peer_access.h"
 
 namespace vesk::service {
 
@@ -16,7 +17,7 @@ namespace vesk::service {
 // nothing within `requestTimeout` is disconnected. Requests are carried out one at a time.
 class RequestServer {
 public:
-    using Handler = std::function<HelperReply(const HelperRequest&)>;
+    using Handler = std::function<HelperReply(const HelperRequest&, const PeerCredentials&)>;
 
     RequestServer(int listener, std::optional<gid_t> allowedGroup,
                   std::chrono::milliseconds requestTimeout, Handler handler);

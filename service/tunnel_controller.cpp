@@ -32,10 +32,6 @@ bool TunnelController::RemoveLeftovers() {
     return true;
 }
 
-HelperReply TunnelController::Handle(const HelperRequest& request) {
-    return request.action == "start" ? Start(request.host) : Stop(request.host);
-}
-
 HelperReply TunnelController::Start(const std::string& host) {
     if (active_) {
         LogLine("start for " + host + " replaces the tunnel for " + active_->host);

@@ -24,7 +24,6 @@ public:
 
     HelperReply Start(const std::string& host);
     HelperReply Stop(const std::string& host);
-    HelperReply Handle(const HelperRequest& request);
 
 private:
     // Removes the recorded changes in reverse order and then the record; the reason when

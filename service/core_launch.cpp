@@ -1,0 +1,159 @@
+#include "service/core_launch.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/close_range.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vesk::service {
+namespace {
+
+// What the child reports through its pipe when a step fails: the step and errno.
+struct ChildFailure {
+    int step;
+    int error;
+};
+
+constexpr const char* kStepNames[] = {
+    "signal mask",       "session",        "standard input",  "bounding set",
+    "groups",            "group id",       "keeping capabilities", "user id",
+    "capabilities",      "ambient capability", "no new privileges", "parent-death signal",
+    "working folder",    "exec",
+};
+
+[[noreturn]] void FailChild(int pipe, int step) {
+    ChildFailure failure{step, errno};
+    [[maybe_unused]] ssize_t written = ::write(pipe, &failure, sizeof failure);
+    ::_exit(127);
+}
+
+// Runs in the child, between fork and exec; the service is single-threaded, so the calls
+// below are safe here.
+[[noreturn]] void BecomeCore(const CoreAccount& account, const char* program, char** argv,
+                             const char* workingFolder, int pipe, pid_t service) {
+    int step = 0;
+    sigset_t none;
+    sigemptyset(&none);
+    // The service blocks its stop signals; the core must get them.
+    if (::sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
+        FailChild(pipe, step);
+    ++step;
+    if (::setsid() < 0)
+        FailChild(pipe, step);
+    ++step;
+    int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0)
+        FailChild(pipe, step);
+    ++step;
+    // Nothing the core could regain: only CAP_NET_ADMIN stays in the bounding set.
+    for (cap_value_t cap = 0; cap < static_cast<cap_value_t>(cap_max_bits()); ++cap) {
+        if (cap != CAP_NET_ADMIN && CAP_IS_SUPPORTED(cap) && cap_drop_bound(cap) != 0)
+            FailChild(pipe, step);
+    }
+    ++step;
+    gid_t group = account.gid;
+    if (::setgroups(1, &group) != 0)
+        FailChild(pipe, step);
+    ++step;
+    if (::setresgid(group, group, group) != 0)
+        FailChild(pipe, step);
+    ++step;
+    if (::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0)
+        FailChild(pipe, step);
+    ++step;
+    if (::setresuid(account.uid, account.uid, account.uid) != 0)
+        FailChild(pipe, step);
+    ++step;
+    cap_t capabilities = cap_from_text("cap_net_admin=pie");
+    if (!capabilities || cap_set_proc(capabilities) != 0)
+        FailChild(pipe, step);
+    cap_free(capabilities);
+    ++step;
+    // Ambient: kept across exec without file capabilities on the program.
+    if (cap_reset_ambient() != 0 || cap_set_ambient(CAP_NET_ADMIN, CAP_SET) != 0)
+        FailChild(pipe, step);
+    ++step;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        FailChild(pipe, step);
+    ++step;
+    // Set after the change of user, which clears it; a service already gone ends us here.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || ::getppid() != service)
+        FailChild(pipe, step);
+    ++step;
+    if (::chdir(workingFolder) != 0)
+        FailChild(pipe, step);
+    ++step;
+    // Only the standard streams and the report pipe (closed by the exec) go along.
+    ::syscall(SYS_close_range, 3u, static_cast<unsigned>(pipe) - 1u, 0u);
+    ::syscall(SYS_close_range, static_cast<unsigned>(pipe) + 1u, ~0u, 0u);
+    ::execv(program, argv);
+    FailChild(pipe, step);
+}
+
+}  // namespace
+
+std::optional<CoreAccount> CoreAccount::Find(const std::string& name) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        found->pw_uid == 0 || found->pw_gid == 0)
+        return std::nullopt;
+    return CoreAccount{found->pw_uid, found->pw_gid};
+}
+
+pid_t LaunchConfinedCore(const CoreAccount& account, const std::string& program,
+                         const std::vector<std::string>& arguments,
+                         const std::string& workingFolder, std::string& error) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    pid_t service = ::getpid();
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        BecomeCore(account, program.c_str(), argv.data(), workingFolder.c_str(), report[1],
+                   service);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        error = std::string("fork: ") + std::strerror(errno);
+        ::close(report[0]);
+        return -1;
+    }
+    // Nothing to read: the exec went through and closed the pipe.
+    ChildFailure failure{};
+    ssize_t received;
+    do {
+        received = ::read(report[0], &failure, sizeof failure);
+    } while (received < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (received == static_cast<ssize_t>(sizeof failure)) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        error = std::string("cannot start the tunnel core (") + kStepNames[failure.step] +
+                "): " + std::strerror(failure.error);
+        return -1;
+    }
+    return child;
+}
+
+}  // namespace vesk::service
