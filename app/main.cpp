@@ -96,9 +96,13 @@ QCoro::Task<> startOrExit(Application* app, channel::BinaryMessenger* messenger,
 
 }  // namespace
 
-int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> prepareWindow) {
+void nameApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
     QCoreApplication::setApplicationName(QStringLiteral("vesk_vpn"));
+}
+
+int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> prepareWindow) {
+    nameApplication();
 
     // Before the first text is laid out.
     skipWebFontFormats();

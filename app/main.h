@@ -10,6 +10,10 @@ class BinaryMessenger;
 
 namespace vesk {
 
+// Sets the organisation and application names, which name the settings file and the data
+// folder (QStandardPaths). appMain does it too; the host calls it when it needs the folder first.
+void nameApplication();
+
 // Entry of the application logic inside the host: opens the log, installs the error hooks,
 // creates the shared state, restores theme, language and connection, and shows the interface.
 // Needs a running QGuiApplication; `messenger` reaches the native host's channels.

@@ -63,6 +63,10 @@ Explained explain(const std::exception_ptr& error, VpnFailure otherwise) {
     } catch (const HelperRefused&) {
         return {VpnFailure::HelperRefused, text};
     } catch (const PlatformException& channelError) {
+        // On Linux the service starts the core, so a start can find it unreachable.
+        if (channelError.code() == QLatin1String("START_FAILED") &&
+            helperServiceUnreachable(channelError.message()))
+            return {VpnFailure::HelperUnreachable, {}};
         if (channelError.code() == QLatin1String("START_FAILED"))
             return {VpnFailure::EngineStartFailed, channelError.message()};
     } catch (...) {

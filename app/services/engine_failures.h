@@ -30,5 +30,7 @@ public:
 // Whether a helper reply says that the service was never reached: the host answers without a
 // reply then, with a message of its own about connecting to the service.
 bool helperServiceUnreachable(const HelperResult& result);
+// The same for the message of a failed core start, which on Linux the service carries out.
+bool helperServiceUnreachable(const QString& message);
 
 }  // namespace vesk

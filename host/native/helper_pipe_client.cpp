@@ -5,11 +5,9 @@
 #include "host/platform/utf16_text.h"
 
 namespace vesk::host {
-namespace {
 
-using Step = platform::HelperExchange::Step;
-
-std::string FailureMessage(const platform::HelperExchange& exchange, int32_t timeoutMs) {
+std::string DescribeFailedExchange(const platform::HelperExchange& exchange, int32_t timeoutMs) {
+    using Step = platform::HelperExchange::Step;
     if (exchange.timedOut) {
         std::string after = " timed out after " + std::to_string(timeoutMs) + " ms";
         switch (exchange.failedStep) {
@@ -32,8 +30,6 @@ std::string FailureMessage(const platform::HelperExchange& exchange, int32_t tim
     }
     return "ReadFile from service failed. " + error;
 }
-
-}  // namespace
 
 channel::EncodableMap HelperResult::ToMap() const {
     return {{"ok", ok}, {"exitCode", exitCode}, {"timedOut", timedOut}, {"message", message}};
@@ -83,7 +79,7 @@ HelperResult RunHelperAction(const std::string& endpoint, const std::string& act
         return ReadHelperReply(exchange.reply);
     HelperResult result;
     result.timedOut = exchange.timedOut;
-    result.message = FailureMessage(exchange, timeoutMs);
+    result.message = DescribeFailedExchange(exchange, timeoutMs);
     return result;
 }
 

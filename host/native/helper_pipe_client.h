@@ -6,6 +6,10 @@
 
 #include "channel/encodable_value.h"
 
+namespace vesk::platform {
+struct HelperExchange;
+}
+
 namespace vesk::host {
 
 // The outcome of one action of the privileged service, as the application reads it.
@@ -26,6 +30,10 @@ std::vector<uint8_t> EncodeHelperRequest(const std::string& action, const std::s
 // dropped). "ok=true" anywhere means success; the number after the first "exitCode=", up to
 // ";" or the end, is the exit code.
 HelperResult ReadHelperReply(const std::vector<uint8_t>& reply);
+
+// What a failed exchange with the service tells the user: the connect, write or read that
+// failed, and its error number or time-out.
+std::string DescribeFailedExchange(const platform::HelperExchange& exchange, int32_t timeoutMs);
 
 // Asks the privileged service at `endpoint` to carry out `action` for `serverHost`: one
 // request, one reply, all within `timeoutMs`. Never raises; every failure is in the result.

@@ -23,9 +23,8 @@ struct NativeHost::Services {
     DeviceIdentityChannelHandler deviceIdentity;
 };
 
-NativeHostOptions NativeHostOptions::Defaults() {
-    return {V2RayEngineOptions::Defaults(),
-            platform::JoinPath(platform::ExecutableFolder(), NativeLog::kFileName),
+NativeHostOptions NativeHostOptions::Defaults(const std::string& folder) {
+    return {V2RayEngineOptions::Defaults(folder), platform::JoinPath(folder, NativeLog::kFileName),
             platform::DefaultHelperEndpoint(), platform::ReadMachineId};
 }
 

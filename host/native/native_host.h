@@ -18,8 +18,9 @@ struct NativeHostOptions {
     std::string helperEndpoint;  // the privileged service's pipe or socket
     DeviceIdentityChannelHandler::MachineIdReader readMachineId;
 
-    // Everything beside the host executable, the system's service endpoint and machine id.
-    static NativeHostOptions Defaults();
+    // The log and the engine's files in `folder` (see V2RayEngineOptions::Defaults), the
+    // system's service endpoint and machine id.
+    static NativeHostOptions Defaults(const std::string& folder);
 };
 
 // The host's native side: owns the native log and the tunnel engine and answers the channels
@@ -30,8 +31,7 @@ public:
     static constexpr char kV2RayChannel[] = "v2ray";
     static constexpr char kDeviceIdentityChannel[] = "device_identity";
 
-    explicit NativeHost(channel::BinaryMessenger& messenger,
-                        NativeHostOptions options = NativeHostOptions::Defaults());
+    NativeHost(channel::BinaryMessenger& messenger, NativeHostOptions options);
     // Removes the handlers; the engine, and with it a running core, stops once no call is in
     // progress any more.
     ~NativeHost();

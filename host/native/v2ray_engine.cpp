@@ -6,6 +6,7 @@
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
 #include "host/platform/file_access.h"
+#include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
 
 namespace vesk::host {
@@ -15,13 +16,18 @@ const std::string kLogPrefix = "[V2RayEngine] ";
 
 }  // namespace
 
-V2RayEngineOptions V2RayEngineOptions::Defaults() {
-    std::string folder = platform::ExecutableFolder();
-    return {platform::JoinPath(folder, kCoreName), folder};
+V2RayEngineOptions V2RayEngineOptions::Defaults(const std::string& folder) {
+    V2RayEngineOptions options{platform::JoinPath(platform::ExecutableFolder(), kCoreName), folder};
+#ifndef _WIN32
+    options.coreService = platform::DefaultHelperEndpoint();
+#endif
+    return options;
 }
 
 V2RayEngine::V2RayEngine(NativeLog& log, V2RayEngineOptions options)
     : log_(log), options_(std::move(options)) {
+    if (!options_.coreService.empty())
+        service_.emplace(options_.coreService);
     AdoptRecordedCore();
 }
 
@@ -39,7 +45,7 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
     }
     // The record belongs to the host whose core it names; a core it names that still runs is
     // another host's (one of ours would be running here).
-    if (RecordedCoreRuns()) {
+    if (!service_ && RecordedCoreRuns()) {
         lastError_ = kCoreName + " is already running for another vesk_vpn";
         log_.AppendNativeLog(kLogPrefix + "recorded " + kCoreName + " belongs to another host");
         return false;
@@ -59,6 +65,8 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
         log_.AppendNativeLog(kLogPrefix + "failed to write config file");
         return false;
     }
+    if (service_)
+        return StartThroughService();
 
     uint32_t errorNumber = 0;
     std::unique_ptr<platform::Process> launched =
@@ -89,6 +97,14 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
 
 bool V2RayEngine::Stop() {
     log_.AppendNativeLog(kLogPrefix + "stop " + kCoreName + " called");
+    if (service_) {
+        // Nothing running (7) and another user's core (14) leave nothing of ours to stop.
+        CoreServiceAnswer answer = service_->Stop();
+        if (answer.ok)
+            log_.AppendNativeLog(kLogPrefix + "terminating " + kCoreName);
+        else if (!answer.replied)
+            log_.AppendNativeLog(kLogPrefix + answer.message);
+    }
     if (core_) {
         if (core_->IsAlive()) {
             log_.AppendNativeLog(kLogPrefix + "terminating " + kCoreName);
@@ -103,6 +119,10 @@ bool V2RayEngine::Stop() {
 }
 
 bool V2RayEngine::IsRunning() {
+    if (service_) {
+        CoreServiceAnswer status = service_->Status();
+        return status.running && status.ownedByCaller;
+    }
     return core_ && core_->IsAlive();
 }
 
@@ -129,7 +149,36 @@ std::vector<std::string> V2RayEngine::CoreArguments() const {
     return {"run", "-config", ConfigPath()};
 }
 
+bool V2RayEngine::StartThroughService() {
+    CoreServiceAnswer answer = service_->Start(lastConfiguration_);
+    if (answer.ok) {
+        lastError_.clear();
+        lastNativeResponse_ = kCoreName + " started";
+        log_.AppendNativeLog(kLogPrefix + kCoreName + " started successfully");
+        return true;
+    }
+    if (answer.coreExitCode)
+        lastError_ =
+            kCoreName + " exited immediately, code: " + std::to_string(*answer.coreExitCode);
+    else if (answer.exitCode == CoreServiceClient::kCoreAlreadyRunning)
+        lastError_ = kCoreName + " is already running";
+    else if (answer.exitCode == CoreServiceClient::kOwnedByAnotherUser)
+        lastError_ = kCoreName + " is already running for another user";
+    else
+        lastError_ = answer.message;  // the service's reason, or why it could not be asked
+    log_.AppendNativeLog(kLogPrefix + lastError_);
+    return false;
+}
+
 void V2RayEngine::AdoptRecordedCore() {
+    if (service_) {
+        // The service knows whose core runs; a core of this user's is taken over.
+        if (!IsRunning())
+            return;
+        lastConfiguration_ = platform::ReadWholeFile(ConfigPath()).value_or(std::string());
+        log_.AppendNativeLog(kLogPrefix + "took over " + kCoreName + " left running");
+        return;
+    }
     std::optional<CoreRecord> record = CoreRecord::Load(RecordPath());
     if (!record)
         return;

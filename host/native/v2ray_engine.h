@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/native/core_service_client.h"
 #include "host/platform/paths.h"
 
 namespace vesk::platform {
@@ -25,18 +27,24 @@ struct V2RayEngineOptions {
     std::string configFolder;    // holds the runtime configuration and the core's record
     // How long a freshly launched core must stay up to count as started.
     std::chrono::milliseconds survivalWait{500};
+    // The privileged service that runs the core for this host; empty: the host launches the
+    // core itself (then it needs the rights the core needs).
+    std::string coreService = {};
 
-    // The core and the files beside the host executable.
-    static V2RayEngineOptions Defaults();
+    // Windows: the core beside the host executable, launched by the host, its files in
+    // `folder`. Linux: the core run by the privileged service (the core's location is the
+    // service's to choose), the prepared configuration kept in `folder`.
+    static V2RayEngineOptions Defaults(const std::string& folder);
 };
 
-// Owns the tunnel core process: rewrites the configuration for the split-tunnelling rules,
-// writes it, launches the core on it and ends it again. Failures are reported by a false
-// result and kept in LastError. Used from one thread at a time.
+// Owns the tunnel core: rewrites the configuration for the split-tunnelling rules, writes it,
+// launches the core on it (or has the privileged service do so) and ends it again. Failures
+// are reported by a false result and kept in LastError. Used from one thread at a time.
 class V2RayEngine {
 public:
     // Takes over a core that an earlier host process launched from the same configuration
-    // folder and left running (after a crash), so it can be reported and stopped.
+    // folder (or, through the service, for the same user) and left running after a crash, so
+    // it can be reported and stopped.
     V2RayEngine(NativeLog& log, V2RayEngineOptions options);
     ~V2RayEngine();  // stops a running core
 
@@ -57,6 +65,8 @@ private:
     std::string ConfigPath() const;
     std::string RecordPath() const;
     std::vector<std::string> CoreArguments() const;
+    // Start's launch, through the privileged service; the document is already written.
+    bool StartThroughService();
     void AdoptRecordedCore();
     // Whether the recorded core still runs.
     bool RecordedCoreRuns() const;
@@ -66,6 +76,7 @@ private:
     NativeLog& log_;
     V2RayEngineOptions options_;
     std::unique_ptr<platform::Process> core_;
+    std::optional<CoreServiceClient> service_;
     std::string lastError_;
     std::string lastNativeResponse_;
     std::string lastConfiguration_;

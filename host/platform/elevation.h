@@ -2,8 +2,8 @@
 
 namespace vesk::platform {
 
-// Whether the process runs with administrator rights: membership of the Administrators group
-// on Windows, effective user id 0 elsewhere.
+// Windows: whether the process runs with administrator rights (membership of the
+// Administrators group).
 bool IsElevated();
 
 }  // namespace vesk::platform
