@@ -24,10 +24,20 @@ struct ChildFailure {
 };
 
 constexpr const char* kStepNames[] = {
-    "signal mask",       "session",        "standard input",  "bounding set",
-    "groups",            "group id",       "keeping capabilities", "user id",
-    "capabilities",      "ambient capability", "no new privileges", "parent-death signal",
-    "working folder",    "exec",
+    "signal mask",
+    "session",
+    "standard input",
+    "bounding set",
+    "groups",
+    "group id",
+    "keeping capabilities",
+    "user id",
+    "capabilities",
+    "ambient capability",
+    "no new privileges",
+    "parent-death signal",
+    "working folder",
+    "exec",
 };
 
 [[noreturn]] void FailChild(int pipe, int step) {

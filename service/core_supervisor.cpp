@@ -93,8 +93,8 @@ HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration)
     if (!early)
         return {kDone, "tunnel core started", true, true};
     Ended(*early);
-    HelperReply reply{kCoreFailed, "the tunnel core exited immediately, " + Describe(*early),
-                      false, false};
+    HelperReply reply{kCoreFailed, "the tunnel core exited immediately, " + Describe(*early), false,
+                      false};
     if (WIFEXITED(*early))
         reply.coreExitCode = WEXITSTATUS(*early);
     return reply;
@@ -163,8 +163,8 @@ std::optional<std::string> CoreSupervisor::WriteConfig(gid_t group,
     std::string error = std::strerror(errno);
     if (file >= 0)
         ::close(file);
-    written = written &&
-              ::renameat(folder, temporary.c_str(), folder, CoreOptions::kConfigFileName) == 0;
+    written =
+        written && ::renameat(folder, temporary.c_str(), folder, CoreOptions::kConfigFileName) == 0;
     ::close(folder);
     if (!written)
         return ConfigPath() + ": " + error;

@@ -47,8 +47,8 @@ std::variant<HelperRequest, std::string> ParseTextRequest(const std::vector<uint
     }
     if (host.front() == u'-' || host.front() == u'.')
         return std::string("host with characters a host name cannot hold");
-    return HelperRequest{1, std::string(action.begin(), action.end()),
-                         std::string(host.begin(), host.end()), {}};
+    return HelperRequest{
+        1, std::string(action.begin(), action.end()), std::string(host.begin(), host.end()), {}};
 }
 
 std::variant<HelperRequest, std::string> ParseVersionedRequest(

@@ -111,11 +111,10 @@ int main(int argc, char** argv) {
     LogLine("serving on " +
             (fromSystemd ? std::string("the socket systemd handed over") : socketPath));
     sd_notify(0, "READY=1");
-    RequestServer server(
-        listener, allowedGroup, std::chrono::milliseconds(requestTimeoutMs),
-        [&dispatcher](const HelperRequest& request, const PeerCredentials& peer) {
-            return dispatcher.Handle(request, peer.uid);
-        });
+    RequestServer server(listener, allowedGroup, std::chrono::milliseconds(requestTimeoutMs),
+                         [&dispatcher](const HelperRequest& request, const PeerCredentials& peer) {
+                             return dispatcher.Handle(request, peer.uid);
+                         });
     bool served = server.Run();
 
     sd_notify(0, "STOPPING=1");

@@ -46,20 +46,7 @@ void TestConnectThroughService::connectRoutesThroughTheTunnelAndDisconnectRestor
         {backend.baseUrl(), testing::InstallStandinCore(coreFolder.Path()), service.Endpoint()});
 
     VpnProvider& vpn = app.state().vpnProvider();
-    // Start-up registers the device and picks a server; the guest declines the code prompt.
-    QVERIFY(RunningApp::waitFor(
-        [&] {
-            if (QObject* prompt = app.find(QStringLiteral("codeLoginDialog"));
-                prompt && prompt->property("visible").toBool())
-                QMetaObject::invokeMethod(prompt, "later");
-            return vpn.selectedServer() && !vpn.busy() &&
-                   !app.state()
-                        .preferences()
-                        .getString(QStringLiteral("device_xray_client_uuid"))
-                        .value_or(QString())
-                        .isEmpty();
-        },
-        30000));
+    QVERIFY(app.waitUntilReadyToConnect());
     // The published servers live under .example; this one is reached at a namespace address.
     VpnServer server = *vpn.selectedServer();
     server.host = QStringLiteral("203.0.113.7");

@@ -4,8 +4,18 @@
 //   abandoning_host <core program> <configuration folder>
 //
 // Exits 0 once the core has started, 1 when it could not be started.
+//
+//   abandoning_host --service <service endpoint> <server host> <configuration folder>
+//
+// Has the privileged service run the core (on a configuration whose tun inbound makes the
+// service's tunnel device) and route through it for <server host>, as a host on Linux does,
+// then writes "up" on standard output and waits to be killed; exits 1 when either failed.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
+#include "host/native/helper_pipe_client.h"
 #include "host/native/native_log.h"
 #include "host/native/v2ray_engine.h"
 #include "host/platform/paths.h"
@@ -13,12 +23,27 @@
 #include "tests/support/sample_tunnel_config.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments = vesk::testing::ProgramArguments(argc, argv);
-    if (arguments.size() != 2)
+    using namespace vesk;
+    std::vector<std::string> arguments = testing::ProgramArguments(argc, argv);
+    bool throughService = arguments.size() == 4 && arguments[0] == "--service";
+    if (arguments.size() != 2 && !throughService)
         return 64;
-    auto* log = new vesk::host::NativeLog(
-        vesk::platform::JoinPath(arguments[1], vesk::host::NativeLog::kFileName));
-    auto* engine = new vesk::host::V2RayEngine(*log, {arguments[0], arguments[1]});
-    bool started = engine->Start(vesk::testing::SampleTunnelConfig(), "block", {});
-    std::_Exit(started ? 0 : 1);
+    const std::string& folder = arguments.back();
+    auto* log = new host::NativeLog(platform::JoinPath(folder, host::NativeLog::kFileName));
+    host::V2RayEngineOptions options{throughService ? std::string() : arguments[0], folder};
+    nlohmann::json configuration = testing::SampleTunnelConfigDocument();
+    if (throughService) {
+        options.coreService = arguments[1];
+        configuration["inbounds"][0]["settings"]["name"] = "vesk_vpn0";
+    }
+    auto* engine = new host::V2RayEngine(*log, options);
+    bool started = engine->Start(configuration.dump(), "block", {});
+    if (!throughService)
+        std::_Exit(started ? 0 : 1);
+    if (!started || !host::RunHelperAction(arguments[1], "start", arguments[2], 30000).ok)
+        std::_Exit(1);
+    std::printf("up\n");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/app_window.h"
+#include "app/providers/vpn_provider.h"
 #include "app/services/api_base_url.h"
 #include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
@@ -35,6 +36,8 @@ RunningApp::RunningApp(const Options& options) {
     native.logFile = folder + "/runner_native.log";
     native.helperEndpoint =
         options.helperEndpoint.empty() ? folder + "/no-service" : options.helperEndpoint;
+    if (options.coreThroughService)
+        native.engine.coreService = native.helperEndpoint;
     native.readMachineId = [] { return std::optional<std::string>("machine-guid"); };
     messenger_ = std::make_unique<host::WorkerMessenger>();
     nativeHost_ = std::make_unique<host::NativeHost>(*messenger_, native);
@@ -97,6 +100,22 @@ QQuickItem* RunningApp::item(const QString& objectName) const {
     if (!found)
         qFatal("no item named %s", qPrintable(objectName));
     return found;
+}
+
+bool RunningApp::waitUntilReadyToConnect(int limitMs) {
+    VpnProvider& vpn = state_->vpnProvider();
+    return waitFor(
+        [&] {
+            if (QObject* prompt = find(QStringLiteral("codeLoginDialog"));
+                prompt && prompt->property("visible").toBool())
+                QMetaObject::invokeMethod(prompt, "later");
+            return vpn.selectedServer() && !vpn.busy() &&
+                   !state_->preferences()
+                        .getString(QStringLiteral("device_xray_client_uuid"))
+                        .value_or(QString())
+                        .isEmpty();
+        },
+        limitMs);
 }
 
 bool RunningApp::waitFor(const std::function<bool()>& done, int limitMs) {

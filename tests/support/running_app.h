@@ -38,6 +38,8 @@ public:
         std::string coreExecutable;
         // Where the privileged service listens; none: nobody does.
         std::string helperEndpoint;
+        // The service runs the core (as on Linux); otherwise the host launches it.
+        bool coreThroughService = false;
         // Opens the web addresses the client hands to the browser; none: the system's.
         UrlOpener* urlOpener = nullptr;
     };
@@ -56,6 +58,9 @@ public:
     QQuickItem* item(const QString& objectName) const;
     // Runs the event loop until `done` holds, at most `limitMs`; whether it came to hold.
     static bool waitFor(const std::function<bool()>& done, int limitMs = 10000);
+    // Waits until a guest could connect: start-up has registered the device and picked a
+    // server, and the code prompt it offers is declined. Whether that came within `limitMs`.
+    bool waitUntilReadyToConnect(int limitMs = 30000);
     // Clicks the centre of `target` once it is on screen.
     void click(QQuickItem* target);
     void click(const QString& objectName);

@@ -2,46 +2,75 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "host/platform/file_access.h"
 #include "tests/support/standins.h"
+#include "tests/support/system_accounts.h"
 
 namespace vesk::testing {
 namespace {
 
 constexpr auto kCommandLimit = std::chrono::seconds(30);
 
-// iproute2's ip, wherever the system keeps it.
-std::string IpProgram() {
-    for (const char* candidate : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
-        if (::access(candidate, X_OK) == 0)
-            return candidate;
-    }
-    return "ip";
-}
-
 }  // namespace
 
 std::pair<int, std::string> RunIp(const std::vector<std::string>& arguments) {
     ChildProcess::Options options;
-    options.arguments = {IpProgram()};
+    options.arguments = {SystemProgram("ip")};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.quietStandardError = true;
     return ChildProcess::run(options, kCommandLimit);
 }
+
+namespace {
+
+// Desktop systems let every user open the TUN device (Debian's udev rules give it mode 0666),
+// so that a program with CAP_NET_ADMIN alone can make a tunnel; a container may keep it root's.
+// When it is, a node open to everyone is bound over it in a mount namespace of this process's
+// own, which leaves the system's device as it is.
+std::optional<std::string> OpenTunDeviceToEveryone() {
+    constexpr char kTun[] = "/dev/net/tun";
+    struct stat device {};
+    if (::stat(kTun, &device) != 0)
+        return std::string(kTun) + ": " + std::strerror(errno);
+    if ((device.st_mode & 0666) == 0666)
+        return std::nullopt;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        return std::string("a mount namespace of our own: ") + std::strerror(errno);
+    char folder[] = "/tmp/vesk-tun-XXXXXX";
+    if (!::mkdtemp(folder))
+        return std::string("mkdtemp: ") + std::strerror(errno);
+    std::string node = std::string(folder) + "/tun";
+    bool bound = ::mknod(node.c_str(), S_IFCHR | 0666, device.st_rdev) == 0 &&
+                 ::chmod(node.c_str(), 0666) == 0 &&
+                 ::mount(node.c_str(), kTun, nullptr, MS_BIND, nullptr) == 0;
+    std::string error = std::strerror(errno);
+    ::unlink(node.c_str());
+    ::rmdir(folder);
+    if (!bound)
+        return "binding a TUN node open to everyone: " + error;
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> EnterTunnelTestNetwork() {
     if (::geteuid() != 0)
         return std::string("needs root");
     if (::unshare(CLONE_NEWNET) != 0)
         return std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+    if (auto problem = OpenTunDeviceToEveryone())
+        return problem;
     const std::vector<std::vector<std::string>> setup = {
         {"link", "set", "lo", "up"},
         {"link", "add", kUplinkDevice, "type", "veth", "peer", "name", "vgw0"},
@@ -86,6 +115,13 @@ std::string RouteTo(const std::string& address) {
     auto [status, output] =
         RunIp({address.find(':') == std::string::npos ? "-4" : "-6", "route", "get", address});
     return status == 0 ? output : std::string();
+}
+
+std::string InstallCoreForService(const TempFolder& folder) {
+    std::filesystem::permissions(PathFromUtf8(folder.Path()), std::filesystem::perms(0755));
+    std::string core = InstallStandinCore(folder.Path());
+    std::filesystem::permissions(PathFromUtf8(core), std::filesystem::perms(0755));
+    return core;
 }
 
 HelperServiceProcess::HelperServiceProcess(std::vector<std::string> extraArguments)
@@ -133,6 +169,13 @@ bool HelperServiceProcess::Ready() {
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return connected && process_ && !process_->wait(std::chrono::milliseconds(0));
+}
+
+pid_t HelperServiceProcess::CorePid() const {
+    constexpr std::string_view kStarted = "tunnel core started, pid ";
+    std::string log = Log();
+    size_t at = log.rfind(kStarted);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + kStarted.size());
 }
 
 std::string HelperServiceProcess::Log() const {

@@ -14,7 +14,9 @@ namespace vesk::testing {
 // into a fresh network namespace with loopback up and an uplink like a home router's:
 // 198.18.0.2/24 and 2001:db8::2/64 on `vup0` (one end of a veth pair), default routes via
 // .1 and ::1. The namespace goes away with the last process in it, so nothing outside is
-// touched and nothing is left behind. Needs root; the reason on failure.
+// touched and nothing is left behind. The TUN device is open to every user, as on a desktop
+// system (in a mount namespace of the process's own, when the system's is not). Needs root
+// and no other thread yet; the reason on failure.
 std::optional<std::string> EnterTunnelTestNetwork();
 
 inline constexpr const char* kUplinkDevice = "vup0";
@@ -31,6 +33,10 @@ std::string RoutingSnapshot();
 // route (unreachable).
 std::string RouteTo(const std::string& address);
 
+// Copies the stand-in core into `folder` (made root's, mode 755) where only root can write
+// it, as the service demands of the core it runs; its path.
+std::string InstallCoreForService(const TempFolder& folder);
+
 // The real vesk_vpn_service on a socket and state folder of its own, its log in a file.
 class HelperServiceProcess {
 public:
@@ -40,6 +46,10 @@ public:
     const std::string& Endpoint() const { return endpoint_; }
     std::string Log() const;
     pid_t Pid() const { return process_ ? process_->pid() : -1; }
+    // The tunnel core's configuration, where the service writes it.
+    std::string CoreConfigPath() const { return folder_.Path("state/core/config.json"); }
+    // The process of the tunnel core the service started last (from its log); -1 when none.
+    pid_t CorePid() const;
     // Whether the service answers connections (false once it has died).
     bool Ready();
 

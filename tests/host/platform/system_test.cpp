@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <regex>
 
-#include "host/platform/elevation.h"
 #include "host/platform/file_access.h"
 #include "host/platform/machine_id.h"
 #include "host/platform/paths.h"
@@ -13,6 +12,8 @@
 #include <windows.h>
 
 #include <shlobj.h>
+
+#include "host/platform/elevation.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

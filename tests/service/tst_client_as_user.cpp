@@ -1,0 +1,240 @@
+// The whole client as a desktop user without any rights, with the real privileged service
+// running the (stand-in) tunnel core for it, confined under an account of its own, inside a
+// network namespace of the test's own with the real backend on its loopback.
+#include <QGuiApplication>
+#include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "app/providers/vpn_provider.h"
+#include "app/shared_state.h"
+#include "host/native/core_service_client.h"
+#include "host/native/helper_pipe_client.h"
+#include "host/platform/paths.h"
+#include "tests/support/await_task.h"
+#include "tests/support/backend_process.h"
+#include "tests/support/running_app.h"
+#include "tests/support/standins.h"
+#include "tests/support/system_accounts.h"
+#include "tests/support/tunnel_network.h"
+
+using namespace vesk;
+using testing::ActingAs;
+using testing::RouteTo;
+using testing::RunningApp;
+
+namespace {
+
+constexpr const char* kServerAddress = "203.0.113.7";
+// CAP_NET_ADMIN (12) alone, as /proc/<pid>/status writes a capability set.
+constexpr const char* kNetAdminOnly = "0000000000001000";
+
+bool RoutedThroughTheTunnel() {
+    return RouteTo("192.0.2.80").find("dev vesk_vpn0") != std::string::npos;
+}
+
+// Runs `check` in a child process that has become `user` for good (real, effective and saved
+// ids); its exit status. (The child first takes back root, which this process may be acting
+// without.)
+template <typename Check>
+int AsOtherUser(const testing::ThrowawayUser& user, Check check) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::seteuid(0) != 0 || ::setgroups(user.Groups().size(), user.Groups().data()) != 0 ||
+            ::setresgid(user.Gid(), user.Gid(), user.Gid()) != 0 ||
+            ::setresuid(user.Uid(), user.Uid(), user.Uid()) != 0)
+            ::_exit(99);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class TestClientAsUser : public QObject {
+    Q_OBJECT
+public:
+    explicit TestClientAsUser(std::optional<std::string> noNetwork)
+        : noNetwork_(std::move(noNetwork)) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void connectsThroughTheServiceWhichRunsTheCoreConfined();
+    void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
+
+private:
+    std::unique_ptr<RunningApp> openClient();
+    void connect(RunningApp& app);
+    void disconnect(RunningApp& app);
+
+    std::optional<std::string> noNetwork_;
+    std::string before_;
+    std::unique_ptr<testing::ThrowawayGroup> desktopUsers_;
+    std::unique_ptr<testing::ThrowawayUser> coreAccount_;
+    std::unique_ptr<testing::ThrowawayUser> owner_;
+    std::unique_ptr<testing::ThrowawayUser> stranger_;
+    std::unique_ptr<testing::TempFolder> coreFolder_;
+    std::unique_ptr<testing::BackendProcess> backend_;
+    std::unique_ptr<testing::HelperServiceProcess> service_;
+};
+
+void TestClientAsUser::initTestCase() {
+    if (noNetwork_)
+        QSKIP(noNetwork_->c_str());
+    before_ = testing::RoutingSnapshot();
+    desktopUsers_ = std::make_unique<testing::ThrowawayGroup>("desk");
+    coreAccount_ = std::make_unique<testing::ThrowawayUser>("core");
+    owner_ = std::make_unique<testing::ThrowawayUser>("owner", desktopUsers_.get());
+    stranger_ = std::make_unique<testing::ThrowawayUser>("other", desktopUsers_.get());
+    coreFolder_ = std::make_unique<testing::TempFolder>("vesk-core");
+    backend_ = std::make_unique<testing::BackendProcess>();
+    // The core the service starts makes its tunnel device, as the real one does.
+    qputenv("VESK_STANDIN_CORE_TUN", "1");
+    service_ = std::make_unique<testing::HelperServiceProcess>(std::vector<std::string>{
+        "--allow-group", desktopUsers_->Name(), "--core",
+        testing::InstallCoreForService(*coreFolder_), "--core-user", coreAccount_->Name()});
+    QVERIFY2(service_->Ready(), service_->Log().c_str());
+}
+
+void TestClientAsUser::cleanupTestCase() {
+    service_.reset();
+    backend_.reset();
+}
+
+std::unique_ptr<RunningApp> TestClientAsUser::openClient() {
+    RunningApp::Options options{backend_->baseUrl(), {}, service_->Endpoint()};
+    options.coreThroughService = true;
+    return std::make_unique<RunningApp>(options);
+}
+
+void TestClientAsUser::connect(RunningApp& app) {
+    VpnProvider& vpn = app.state().vpnProvider();
+    QVERIFY(app.waitUntilReadyToConnect());
+    // The published servers live under .example; this one is reached at a namespace address.
+    VpnServer server = *vpn.selectedServer();
+    server.host = QString::fromLatin1(kServerAddress);
+    testing::awaitTask(vpn.startVpn(std::nullopt, server));
+    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::connected, 30000);
+    QVERIFY2(RoutedThroughTheTunnel(), RouteTo("192.0.2.80").c_str());
+}
+
+void TestClientAsUser::disconnect(RunningApp& app) {
+    VpnProvider& vpn = app.state().vpnProvider();
+    testing::awaitTask(vpn.stopVpn());
+    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::idle, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
+}
+
+void TestClientAsUser::connectsThroughTheServiceWhichRunsTheCoreConfined() {
+    ActingAs user(*owner_);
+    std::unique_ptr<RunningApp> app = openClient();
+    connect(*app);
+    if (QTest::currentTestFailed())
+        return;
+
+    const pid_t core = service_->CorePid();
+    QVERIFY2(core > 0, service_->Log().c_str());
+    std::map<std::string, std::string> status = testing::ProcessStatus(core);
+    const std::string uid = std::to_string(coreAccount_->Uid());
+    QCOMPARE(status["Uid"], uid + "\t" + uid + "\t" + uid + "\t" + uid);
+    const std::string gid = std::to_string(coreAccount_->Gid());
+    QCOMPARE(status["Gid"], gid + "\t" + gid + "\t" + gid + "\t" + gid);
+    QCOMPARE(status["Groups"], gid);
+    for (const char* set : {"CapEff", "CapPrm", "CapAmb", "CapInh", "CapBnd"})
+        QVERIFY2(status[set] == kNetAdminOnly, (std::string(set) + " " + status[set]).c_str());
+    QCOMPARE(status["NoNewPrivs"], std::string("1"));
+
+    // Another desktop user may ask the service, but not about this user's tunnel.
+    const std::string endpoint = service_->Endpoint();
+    const std::string config = service_->CoreConfigPath();
+    QCOMPARE(AsOtherUser(*stranger_,
+                         [&] {
+                             int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
+                             return fd < 0 && errno == EACCES ? 0 : 1;
+                         }),
+             0);
+    QCOMPARE(AsOtherUser(*stranger_,
+                         [&] {
+                             host::CoreServiceClient service(endpoint);
+                             host::CoreServiceAnswer status = service.Status();
+                             host::CoreServiceAnswer stop = service.Stop();
+                             host::CoreServiceAnswer start = service.Start("{\"outbounds\":[]}");
+                             return status.running && !status.ownedByCaller && !stop.ok &&
+                                            stop.exitCode == 14 && start.exitCode == 14
+                                        ? 0
+                                        : 1;
+                         }),
+             0);
+    QCOMPARE(AsOtherUser(*stranger_,
+                         [&] {
+                             host::HelperResult stop =
+                                 host::RunHelperAction(endpoint, "stop", kServerAddress, 30000);
+                             host::HelperResult start =
+                                 host::RunHelperAction(endpoint, "start", "203.0.113.9", 30000);
+                             return stop.exitCode == 14 && start.exitCode == 14 ? 0 : 1;
+                         }),
+             0);
+    QVERIFY(!testing::ProcessEnded(core));
+    QVERIFY(RoutedThroughTheTunnel());
+    QCOMPARE(app->state().vpnProvider().state(), VpnViewState::connected);
+
+    disconnect(*app);
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    const std::string log = service_->Log();
+    QVERIFY2(log.find("coreStart from pid") != std::string::npos, log.c_str());
+    QVERIFY2(log.find("tunnel routing off") != std::string::npos, log.c_str());
+}
+
+void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
+    testing::TempFolder hostFolder("vesk-host");
+    ::chown(hostFolder.Path().c_str(), owner_->Uid(), owner_->Gid());
+    testing::ChildProcess::Options options;
+    options.arguments = {testing::SystemProgram("setpriv"),
+                         "--reuid=" + std::to_string(owner_->Uid()),
+                         "--regid=" + std::to_string(owner_->Gid()),
+                         "--groups=" + std::to_string(desktopUsers_->Gid()),
+                         "--",
+                         platform::JoinPath(platform::ParentFolder(testing::StandinCorePath()),
+                                            "vesk_abandoning_host"),
+                         "--service",
+                         service_->Endpoint(),
+                         kServerAddress,
+                         hostFolder.Path()};
+    testing::ChildProcess interface(options);
+    QCOMPARE(interface.readLine(std::chrono::seconds(60)), std::optional<std::string>("up"));
+    const pid_t core = service_->CorePid();
+    QVERIFY(RoutedThroughTheTunnel());
+
+    interface.signal(SIGKILL);
+    QVERIFY(interface.wait(std::chrono::seconds(20)));
+    QVERIFY(!testing::ProcessEnded(core));
+    QVERIFY(RoutedThroughTheTunnel());
+
+    ActingAs user(*owner_);
+    std::unique_ptr<RunningApp> app = openClient();
+    // The new interface finds the user's tunnel and shows it connected.
+    QTRY_COMPARE_WITH_TIMEOUT(app->state().vpnProvider().state(), VpnViewState::connected, 30000);
+    QVERIFY(app->waitUntilReadyToConnect());
+    disconnect(*app);
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+}
+
+int main(int argc, char** argv) {
+    // Before anything starts a thread: every thread and child must live in the new namespace.
+    std::optional<std::string> noNetwork = testing::EnterTunnelTestNetwork();
+    QGuiApplication application(argc, argv);
+    TestClientAsUser test(noNetwork);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_client_as_user.moc"
