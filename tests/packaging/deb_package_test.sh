@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder with CPack and checks what it holds: the
-# client, its library, the helper service and its systemd units, the desktop entry and icon;
+# client, its library, the helper service, its systemd units and accounts, the desktop entry and icon;
 # the units are sound for systemd, and lintian finds no error.
 #   deb_package_test.sh BUILD_DIR
 set -euo pipefail
@@ -29,13 +29,25 @@ for file in "$units/vesk_vpn_service.socket" "$units/vesk_vpn_service.service" \
 done
 
 # The unit starts the installed program, confined, on the socket the client uses.
-grep -qx 'ExecStart=/usr/lib/vesk_vpn/vesk_vpn_service' "$units/vesk_vpn_service.service" || fail "ExecStart"
-grep -qx 'CapabilityBoundingSet=CAP_NET_ADMIN' "$units/vesk_vpn_service.service" || fail "capabilities"
+grep -qx 'ExecStart=/usr/lib/vesk_vpn/vesk_vpn_service --allow-group vesk_vpn --core /usr/lib/vesk_vpn/xray --core-user vesk_vpn_core' \
+  "$units/vesk_vpn_service.service" || fail "ExecStart"
+grep -qx 'CapabilityBoundingSet=CAP_NET_ADMIN CAP_SETUID CAP_SETGID CAP_SETPCAP CAP_CHOWN CAP_KILL' \
+  "$units/vesk_vpn_service.service" || fail "capabilities"
+grep -qx 'DeviceAllow=/dev/net/tun rw' "$units/vesk_vpn_service.service" || fail "tunnel device"
 grep -qx 'NoNewPrivileges=yes' "$units/vesk_vpn_service.service" || fail "NoNewPrivileges"
 grep -qx 'ProtectSystem=strict' "$units/vesk_vpn_service.service" || fail "ProtectSystem"
 grep -qx 'ProtectHome=yes' "$units/vesk_vpn_service.service" || fail "ProtectHome"
 grep -qx 'ListenSequentialPacket=/run/vesk_vpn_service.sock' "$units/vesk_vpn_service.socket" || fail "socket path"
 grep -qx 'Exec=vesk_vpn' "$work/root/usr/share/applications/vesk_vpn.desktop" || fail "desktop Exec"
+
+# The tunnel core's account and the desktop users' group, made from sysusers.d at install.
+sysusers=$work/root/usr/lib/sysusers.d/vesk_vpn.conf
+[ -f "$sysusers" ] || fail "missing usr/lib/sysusers.d/vesk_vpn.conf"
+grep -q '^u vesk_vpn_core ' "$sysusers" || fail "no account for the core"
+grep -q '^g vesk_vpn ' "$sysusers" || fail "no group of desktop users"
+mkdir "$work/sysroot"
+systemd-sysusers --root "$work/sysroot" --dry-run - <"$sysusers" >"$work/sysusers.log" 2>&1 ||
+  { cat "$work/sysusers.log"; fail "systemd-sysusers refuses the accounts"; }
 
 # systemd's own check; the program is not installed here, which is all it may say.
 verify=$(cd "$work/root" && systemd-analyze verify usr/lib/systemd/system/vesk_vpn_service.socket \
@@ -46,6 +58,7 @@ desktop-file-validate "$work/root/usr/share/applications/vesk_vpn.desktop" || fa
 # The maintainer scripts enable the socket; the package depends on what it loads at run time.
 dpkg-deb -e "$deb" "$work/control"
 grep -q 'enable vesk_vpn_service.socket' "$work/control/postinst" || fail "postinst does not enable the socket"
+grep -q 'systemd-sysusers vesk_vpn.conf' "$work/control/postinst" || fail "postinst does not make the accounts"
 grep -q '^Depends:.*libnl-route-3-200' "$work/control/control" || fail "Depends lacks libnl-route"
 grep -q '^Depends:.*qml6-module-qtquick-controls' "$work/control/control" || fail "Depends lacks the QML modules"
 
