@@ -10,7 +10,9 @@
 
 #include "host/native/core_service_client.h"
 #include "host/native/helper_pipe_client.h"
+#include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
+#include "host/native/v2ray_engine.h"
 #include "host/platform/helper_exchange.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
@@ -187,6 +189,41 @@ TEST_F(CoreService, StartsStopsAndReportsTheCore) {
     EXPECT_EQ(early.exitCode, 6) << early.message;
     EXPECT_EQ(early.coreExitCode, 3);
     EXPECT_FALSE(Client().Status().running);
+}
+
+// The host's engine as on Linux: the service runs the core for it.
+TEST_F(CoreService, TheHostsEngineRunsTheCoreThroughTheServiceAndTakesItOver) {
+    StartService();
+    TempFolder folder("vesk-host");
+    host::NativeLog log(folder.Path(host::NativeLog::kFileName));
+    host::V2RayEngineOptions options{{}, folder.Path()};
+    options.coreService = service_->Endpoint();
+    json document = SampleTunnelConfigDocument();
+    document["inbounds"][0]["settings"]["name"] = kTunnelDevice;
+
+    host::V2RayEngine engine(log, options);
+    json failing = document;
+    failing["standin"] = {{"exitCode", 3}};
+    EXPECT_FALSE(engine.Start(failing.dump(), "block", {}));
+    EXPECT_EQ(engine.LastError(), host::kCoreName + " exited immediately, code: 3");
+    ASSERT_TRUE(engine.Start(document.dump(), "block", {})) << engine.LastError();
+    EXPECT_TRUE(engine.IsRunning());
+    const pid_t core = service_->CorePid();
+
+    // A host started after this one crashed finds the core and can stop it.
+    host::V2RayEngine next(log, options);
+    EXPECT_TRUE(next.IsRunning());
+    EXPECT_TRUE(next.SetAppRules("allow", {"/usr/bin/curl"})) << next.LastError();
+    EXPECT_TRUE(ProcessEnded(core)) << "restarted with the new rules";
+    EXPECT_TRUE(next.Stop());
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_FALSE(Client().Status().running);
+
+    options.coreService = UnusedHelperEndpoint(folder);
+    host::V2RayEngine unreachable(log, options);
+    EXPECT_FALSE(unreachable.Start(document.dump(), "block", {}));
+    EXPECT_EQ(unreachable.LastError().rfind("Cannot connect to VeskVPNService pipe.", 0), 0u)
+        << unreachable.LastError();
 }
 
 TEST_F(CoreService, KilledServiceTakesTheCoreWithItAndLeavesNoRouteBehind) {
