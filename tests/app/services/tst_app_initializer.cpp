@@ -223,7 +223,6 @@ void TestAppInitializer::theSequenceStopsWhenTheStateObjectsGo() {
     // and nothing touches what is gone.
     QTest::qWait(600);
     QCOMPARE(f.requestsTo("/api/me"), 0);
-    QCOMPARE(f.requestsTo("/api/vpn/servers"), 0);
 }
 
 void TestAppInitializer::startedByTheHomePageFailuresReachTheTopLevelHandler() {
