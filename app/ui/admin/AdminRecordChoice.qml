@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vesk
 
 // A choice of one record (plan or user) in a dialog. The records offered are searched on the
 // backend: the field above the choice narrows them, so any record can be reached however many
@@ -72,6 +71,14 @@ ColumnLayout {
                 choice.chosenText = entry.text
                 choice.chosen(entry.id)
             }
+        }
+    }
+
+    // A new dialog starts from the unsearched records, whatever an earlier one looked for.
+    Component.onCompleted: {
+        if (choices.search !== "") {
+            choices.search = ""
+            choices.load(1)
         }
     }
 

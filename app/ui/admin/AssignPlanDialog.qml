@@ -7,7 +7,7 @@ import Vesk
 
 // "Assign plan to" a user: the plan (at first the user's own) and notes. Whoever opened it
 // sends the values on `accepted`.
-Dialog {
+AdminDialog {
     id: dialog
     objectName: "assignPlanDialog"
 
@@ -18,11 +18,9 @@ Dialog {
     property alias notes: notesField.text
 
     title: AppLocalizations.assignPlanTo + " " + user.name
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent.width - 32, 460)
+    namePrefix: "assignPlan"
+    acceptName: "Assign"
+    acceptText: AppLocalizations.assign
 
     ColumnLayout {
         anchors.left: parent.left
@@ -61,21 +59,6 @@ Dialog {
             Layout.fillWidth: true
             text: AppLocalizations.assignedByAdmin
             horizontalAlignment: TextInput.AlignLeft
-        }
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            objectName: "assignPlanCancel"
-            text: AppLocalizations.cancel
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
-            objectName: "assignPlanAssign"
-            text: AppLocalizations.assign
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 }

@@ -7,7 +7,7 @@ import Vesk
 
 // "Create User": code, plan, subscription, active and administrator. Whoever opened it sends
 // the values on `accepted`.
-Dialog {
+AdminDialog {
     id: dialog
     objectName: "createUserDialog"
 
@@ -20,11 +20,9 @@ Dialog {
     property alias isAdmin: adminSwitch.checked
 
     title: AppLocalizations.createUser
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent.width - 32, 460)
+    namePrefix: "createUser"
+    acceptName: "Create"
+    acceptText: AppLocalizations.create
 
     ColumnLayout {
         anchors.left: parent.left
@@ -91,21 +89,6 @@ Dialog {
             id: adminSwitch
             objectName: "createUserIsAdmin"
             text: AppLocalizations.isAdmin
-        }
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            objectName: "createUserCancel"
-            text: AppLocalizations.cancel
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
-            objectName: "createUserCreate"
-            text: AppLocalizations.create
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 }
