@@ -33,6 +33,7 @@ AdminDialog {
             namePrefix: "assignPlan"
             choices: dialog.planChoices
             label: AppLocalizations.plan
+        searchHint: AppLocalizations.searchPlans
             chosenId: dialog.user.planId === undefined ? null : dialog.user.planId
             // The user's plan by name when it is among the plans offered.
             chosenText: {

@@ -25,6 +25,7 @@ AdminDialog {
         namePrefix: "attachUserChoice"
         choices: dialog.userChoices
         label: AppLocalizations.user
+        searchHint: AppLocalizations.searchUsers
         textOf: user => dialog.userChoices.userText(user.name, user.email)
     }
 }

@@ -52,6 +52,7 @@ AdminDialog {
             namePrefix: "createUserPlan"
             choices: dialog.planChoices
             label: AppLocalizations.plan
+        searchHint: AppLocalizations.searchPlans
             noneText: AppLocalizations.noPlan
             // A plan makes a free account a paying one; "No plan" changes nothing else.
             onChosen: id => {

@@ -29,6 +29,7 @@ AdminFormDialog {
         namePrefix: "deviceUser"
         choices: dialog.userChoices
         label: AppLocalizations.user
+        searchHint: AppLocalizations.searchUsers
         noneText: AppLocalizations.noUser
         textOf: user => dialog.userChoices.userText(user.name, user.email)
         chosenId: dialog.values.user_id

@@ -86,7 +86,8 @@ bool choose(UiFixture& f, const QString& choiceName, const QVariant& id) {
 
 // The page signed in as an administrator over the scripted backend, with the two devices.
 void openDevicesPage(UiFixture& f) {
-    f.backend.on("GET", kDevicesPath, TestHttpServer::Reply{200, page(Json::array({kBare, kAnnas})).dump()});
+    f.backend.on("GET", kDevicesPath,
+                 TestHttpServer::Reply{200, page(Json::array({kBare, kAnnas})).dump()});
     f.backend.on("GET", kUsersPath, TestHttpServer::Reply{200, page(Json::array({kAnna})).dump()});
     f.backend.on("POST", kDevicesPath, TestHttpServer::Reply{201, kBare.dump()});
     f.backend.on("PUT", kDevicesPath + "/7", TestHttpServer::Reply{200, kBare.dump()});
