@@ -18,8 +18,8 @@ QVariant variantOrNull(const std::optional<Json>& value) {
 
 AdminAuditLog AdminAuditLog::fromJson(const Json& object) {
     const JsonFields fields(object, "AdminAuditLog");
-    fields.requiredInteger("id");
     AdminAuditLog entry;
+    entry.id = fields.requiredInteger("id");
     entry.action = fields.optionalString("action");
     entry.auditableType = fields.optionalString("auditable_type");
     entry.auditableId = fields.member("auditable_id");

@@ -16,6 +16,7 @@ namespace vesk {
 struct AdminAuditLog {
     Q_GADGET
     QML_VALUE_TYPE(adminAuditLog)
+    Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QVariant action READ actionValue)
     Q_PROPERTY(QVariant auditableType READ auditableTypeValue)
     Q_PROPERTY(QVariant auditableId READ auditableIdValue)
@@ -26,6 +27,7 @@ struct AdminAuditLog {
     Q_PROPERTY(QVariant newValues READ newValuesValue)
 
 public:
+    qint64 id = 0;
     std::optional<QString> action;
     std::optional<QString> auditableType;
     // Kept as the backend sent them, whatever their JSON type.

@@ -13,7 +13,7 @@ AdminDevice AdminDevice::fromJson(const Json& object) {
     if (!fields.member("user").is_null()) {
         const JsonFields user(fields.requiredObject("user"), "AdminDevice user");
         device.userName = user.optionalString("name");
-        user.optionalString("email");
+        device.userEmail = user.optionalString("email");
     }
     device.platform = fields.optionalString("platform");
     device.xrayClientUuid = fields.optionalString("xray_client_uuid");
@@ -41,6 +41,10 @@ QVariant AdminDevice::userIdValue() const {
 
 QVariant AdminDevice::userNameValue() const {
     return toVariant(userName);
+}
+
+QVariant AdminDevice::userEmailValue() const {
+    return toVariant(userEmail);
 }
 
 QVariant AdminDevice::platformValue() const {

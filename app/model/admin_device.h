@@ -20,6 +20,7 @@ struct AdminDevice {
     Q_PROPERTY(QString deviceUid MEMBER deviceUid)
     Q_PROPERTY(QVariant userId READ userIdValue)
     Q_PROPERTY(QVariant userName READ userNameValue)
+    Q_PROPERTY(QVariant userEmail READ userEmailValue)
     Q_PROPERTY(QVariant platform READ platformValue)
     Q_PROPERTY(QVariant xrayClientUuid READ xrayClientUuidValue)
     Q_PROPERTY(QVariant xrayEmail READ xrayEmailValue)
@@ -31,8 +32,9 @@ public:
     qint64 id = 0;
     QString deviceUid;
     std::optional<qint64> userId;
-    // The name of the user attached to the device ("user" → "name").
+    // The name and e-mail of the user attached to the device ("user" → "name", "email").
     std::optional<QString> userName;
+    std::optional<QString> userEmail;
     std::optional<QString> platform;
     std::optional<QString> xrayClientUuid;
     std::optional<QString> xrayEmail;
@@ -44,11 +46,12 @@ public:
     // must be an object whose "name" and "email" are texts; "created_at" and "updated_at" are
     // checked though not kept).
     static AdminDevice fromJson(const Json& object);
-    // The device body members; no "id" and no user name.
+    // The device body members; no "id" and nothing of the user but its id.
     Json toJson() const;
 
     QVariant userIdValue() const;
     QVariant userNameValue() const;
+    QVariant userEmailValue() const;
     QVariant platformValue() const;
     QVariant xrayClientUuidValue() const;
     QVariant xrayEmailValue() const;

@@ -110,7 +110,7 @@ Page {
     }
     Component {
         id: devicesPage
-        AdminPendingPage { title: "Devices" }
+        AdminDevicesPage {}
     }
     Component {
         id: auditLogsPage

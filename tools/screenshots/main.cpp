@@ -1,15 +1,18 @@
-// Renders the home page, the drawer, the code prompt, the server screen, the split-tunnelling
-// settings and the administration console (its frame, servers page and server form) in the light
-// and the dark theme and in every interface language to PNG files: the client against a local
-// backend with the demo data (free, paid and locked servers with flags and usage; a demo account;
-// an administrator). Also the states a user meets when things go wrong or change: a connect that
-// failed (no helper service), the home page and server screen at the smallest window size, the
-// backend out of reach, and the server screen while connected (stand-in core and helper service).
+// Renders the home page, the drawer, the code prompt, the server screen, the
+// split-tunnelling settings and the administration console (its frame, each
+// page and each dialog) in the light and the dark theme and in every interface
+// language to PNG files: the client against a local backend with the demo data
+// (free, paid and locked servers with flags and usage; a demo account; an
+// administrator). Also the states a user meets when things go wrong or change:
+// a connect that failed (no helper service), the home page and server screen at
+// the smallest window size, the backend out of reach, and the server screen
+// while connected (stand-in core and helper service).
 //
 //   vesk_screenshots OUTPUT_FOLDER
 //
-// Run it on a real display server (scripts/screenshots starts one under xvfb-run): the
-// offscreen platform draws no shadows under Material's raised surfaces.
+// Run it on a real display server (scripts/screenshots starts one under
+// xvfb-run): the offscreen platform draws no shadows under Material's raised
+// surfaces.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,6 +25,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/model/admin_audit_log.h"
+#include "app/model/admin_device.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
 #include "tests/support/backend_process.h"
@@ -88,8 +93,49 @@ bool flag(RunningApp& app, const char* expression) {
     return app.evaluate(QString::fromLatin1(expression)).toBool();
 }
 
-// The administration console signed in as the administrator: its frame, the servers page and
-// the form of a server.
+// The page of the console's tab `index` once its list has loaded.
+QObject* openAdminTab(RunningApp& app, int index) {
+    app.item(QStringLiteral("adminHomePage"))->setProperty("selectedIndex", index);
+    QObject* page = nullptr;
+    require(RunningApp::waitFor([&] {
+                page = app.item(QStringLiteral("adminBody"))->property("item").value<QObject*>();
+                if (!page)
+                    return false;
+                auto* controller = page->property("controller").value<QObject*>();
+                return !controller->property("loading").toBool() &&
+                       !controller->property("records").toList().isEmpty();
+            }),
+            "an admin page did not load");
+    return page;
+}
+
+QVariant firstRecord(QObject* page) {
+    return page->property("controller").value<QObject*>()->property("records").toList().value(0);
+}
+
+// Calls the page's `opener` with `argument` and shoots the dialog it opens
+// (held in the page's `property`), then closes it.
+void shootDialog(RunningApp& app, Photographer& photographer, QObject* page, const char* opener,
+                 const QVariant& argument, const char* property, const QString& scene) {
+    if (argument.isValid())
+        QMetaObject::invokeMethod(page, opener, Q_ARG(QVariant, argument));
+    else
+        QMetaObject::invokeMethod(page, opener);
+    QObject* dialog = nullptr;
+    require(RunningApp::waitFor([&] {
+                dialog = page->property(property).value<QObject*>();
+                return dialog && dialog->property("opened").toBool();
+            }),
+            "an admin dialog did not open");
+    app.settleFrames();
+    photographer.shoot(scene);
+    QMetaObject::invokeMethod(dialog, "reject");
+    require(RunningApp::waitFor([&] { return !page->property(property).value<QObject*>(); }),
+            "an admin dialog did not close");
+}
+
+// The administration console signed in as the administrator: its frame, every
+// page and every dialog of its pages.
 void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photographer& photographer) {
     app.evaluate(QStringLiteral("AuthProvider.signinQml('%1', '%2', true)")
                      .arg(QString::fromStdString(backend.setup().adminEmail),
@@ -109,28 +155,69 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
         "the console did not open");
     photographer.shoot(QStringLiteral("admin_console"));
 
-    // The tabs and list entries are made by delegates, outside the object tree find() searches.
-    app.item(QStringLiteral("adminHomePage"))->setProperty("selectedIndex", 1);
-    require(RunningApp::waitFor([&] {
-                QObject* list = app.find(QStringLiteral("adminServerList"));
-                return list && list->property("count").toInt() > 0;
-            }),
-            "the admin server list did not load");
-    photographer.shoot(QStringLiteral("admin_servers"));
+    // The tabs and list entries are made by delegates, outside the object tree
+    // find() searches.
+    QObject* page = openAdminTab(app, 0);
+    photographer.shoot(QStringLiteral("admin_plans"));
+    shootDialog(app, photographer, page, "openForm", firstRecord(page), "form",
+                QStringLiteral("admin_plan_form"));
 
-    auto* serversPage = app.item(QStringLiteral("adminBody"))->property("item").value<QObject*>();
-    auto* controller = serversPage->property("controller").value<QObject*>();
-    const QVariant firstServer = controller->property("records").toList().value(0);
-    QMetaObject::invokeMethod(serversPage, "openForm", Q_ARG(QVariant, firstServer));
+    page = openAdminTab(app, 1);
+    photographer.shoot(QStringLiteral("admin_servers"));
+    shootDialog(app, photographer, page, "openForm", firstRecord(page), "form",
+                QStringLiteral("admin_server_form"));
+
+    page = openAdminTab(app, 2);
+    photographer.shoot(QStringLiteral("admin_users"));
+    shootDialog(app, photographer, page, "openCreateDialog", {}, "dialog",
+                QStringLiteral("admin_create_user"));
+    shootDialog(app, photographer, page, "openAssignDialog", firstRecord(page), "dialog",
+                QStringLiteral("admin_assign_plan"));
+
+    // A device without a user besides those of the demo data, for the attach
+    // dialog.
+    page = openAdminTab(app, 3);
+    auto* devices = page->property("controller").value<QObject*>();
+    QVariantMap values;
+    QMetaObject::invokeMethod(devices, "formValues", Q_RETURN_ARG(QVariantMap, values),
+                              Q_ARG(QVariant, QVariant()));
+    values[QStringLiteral("device_uid")] = QStringLiteral("office-desktop-2");
+    QMetaObject::invokeMethod(devices, "save", Q_ARG(QVariant, QVariant()),
+                              Q_ARG(QVariantMap, values));
+    QVariant unattached;
     require(RunningApp::waitFor([&] {
-                auto* form = serversPage->property("form").value<QObject*>();
-                return form && form->property("opened").toBool();
+                for (const QVariant& device : devices->property("records").toList()) {
+                    if (device.value<vesk::AdminDevice>().deviceUid ==
+                        values.value(QStringLiteral("device_uid")).toString())
+                        unattached = device;
+                }
+                return unattached.isValid() && !devices->property("loading").toBool();
             }),
-            "the server form did not open");
-    photographer.shoot(QStringLiteral("admin_server_form"));
+            "the device without a user was not listed");
+    // Changed once, so that the audit log shows the values before and after.
+    values[QStringLiteral("platform")] = QStringLiteral("windows");
+    QMetaObject::invokeMethod(devices, "save", Q_ARG(QVariant, unattached),
+                              Q_ARG(QVariantMap, values));
+    require(RunningApp::waitFor([&] {
+                return !devices->property("loading").toBool() &&
+                       firstRecord(page).value<vesk::AdminDevice>().platform == u"windows";
+            }),
+            "the device was not changed");
+    photographer.shoot(QStringLiteral("admin_devices"));
+    shootDialog(app, photographer, page, "openForm", firstRecord(page), "dialog",
+                QStringLiteral("admin_device_form"));
+    shootDialog(app, photographer, page, "attachOrDetach", unattached, "dialog",
+                QStringLiteral("admin_attach_user"));
+
+    // The newest entry opened.
+    page = openAdminTab(app, 4);
+    QMetaObject::invokeMethod(page, "toggle",
+                              Q_ARG(QVariant, firstRecord(page).value<vesk::AdminAuditLog>().id));
+    photographer.shoot(QStringLiteral("admin_audit_logs"));
 }
 
-// Opens the split-tunnelling page from the home page and waits until it shows what is stored.
+// Opens the split-tunnelling page from the home page and waits until it shows
+// what is stored.
 QObject* openSettings(RunningApp& app) {
     app.click(QStringLiteral("settingsButton"));
     QObject* controller = nullptr;
@@ -149,8 +236,8 @@ void closeSettings(RunningApp& app) {
             "the settings page did not close");
 }
 
-// The split-tunnelling page: empty, with programs (in the full and the smallest window), the
-// installed applications to pick from and the file chooser.
+// The split-tunnelling page: empty, with programs (in the full and the smallest
+// window), the installed applications to pick from and the file chooser.
 void shootSettings(RunningApp& app, Photographer& photographer) {
     openSettings(app);
     photographer.shoot(QStringLiteral("settings_empty"));
@@ -223,7 +310,8 @@ void closeServerScreen(RunningApp& app) {
             "the server screen did not close");
 }
 
-// A tap on the power control, and the wait until the connection has come to rest.
+// A tap on the power control, and the wait until the connection has come to
+// rest.
 void tapPower(RunningApp& app) {
     app.click(QStringLiteral("powerTapTarget"));
     RunningApp::waitFor([&] { return flag(app, "VpnProvider.busy"); }, 10000);
@@ -242,7 +330,8 @@ void takeBackendUnreachable(const QDir& folder) {
     photographer.shoot(QStringLiteral("backend_unreachable"));
 }
 
-// Connected through the stand-in core and helper service, seen on the server screen.
+// Connected through the stand-in core and helper service, seen on the server
+// screen.
 void takeConnected(const QDir& folder) {
     BackendProcess backend;
     TempFolder coreFolder("vesk-screenshots-core");
@@ -309,7 +398,8 @@ void takeAll(const QDir& folder) {
     require(flag(app, "VpnProvider.failure !== VpnProvider.None"), "the connect did not fail");
     photographer.shoot(QStringLiteral("failed_connect"));
 
-    // The smallest window, with the failure's notice making the page as full as it gets.
+    // The smallest window, with the failure's notice making the page as full as
+    // it gets.
     QQuickWindow& window = app.window();
     const QSize normal = window.size();
     window.resize(window.minimumSize());

@@ -11,6 +11,13 @@ Item {
     objectName: "adminAuditLogsPage"
 
     readonly property alias controller: controller
+    // The ids of the entries open, kept while the list is made anew (a reload, a change of
+    // language).
+    property var openIds: []
+
+    function toggle(id) {
+        openIds = openIds.includes(id) ? openIds.filter(open => open !== id) : openIds.concat([id])
+    }
 
     AdminAuditLogsController {
         id: controller
@@ -28,12 +35,12 @@ Item {
             id: entry
             required property var modelData
             required property int index
-            property bool expanded: false
+            readonly property bool expanded: page.openIds.includes(modelData.id)
             readonly property var details: controller.detailTexts(modelData)
 
             objectName: "adminAuditLog_" + index
             width: ListView.view.width
-            onClicked: expanded = !expanded
+            onClicked: page.toggle(entry.modelData.id)
 
             contentItem: ColumnLayout {
                 spacing: 2

@@ -57,6 +57,7 @@ ColumnLayout {
             objectName: frame.namePrefix + "CreateButton"
             text: frame.createText
             highlighted: true
+            Material.accent: AppTheme.shown.actionFill
             icon.width: 0
             onClicked: frame.createClicked()
             contentItem: RowLayout {
@@ -65,11 +66,11 @@ ColumnLayout {
                     visible: frame.createIcon !== 0
                     codepoint: frame.createIcon
                     size: 18
-                    color: frame.Material.primaryHighlightedTextColor
+                    color: AppTheme.shown.onActionFill
                 }
                 Label {
                     text: frame.createText
-                    color: frame.Material.primaryHighlightedTextColor
+                    color: AppTheme.shown.onActionFill
                     font.capitalization: Font.AllUppercase
                     font.weight: Font.Medium
                 }
@@ -91,6 +92,9 @@ ColumnLayout {
         Layout.fillHeight: true
         clip: true
         spacing: 4
+        // Room for the shadows of the first and last cards.
+        topMargin: 4
+        bottomMargin: 4
         model: frame.controller.records
         ScrollBar.vertical: ScrollBar {}
     }

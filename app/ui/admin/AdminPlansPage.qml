@@ -66,7 +66,7 @@ Item {
                         objectName: "adminPlanDetails"
                         Layout.fillWidth: true
                         text: entry.modelData.key + " • " + entry.modelData.priceCents + " • "
-                              + (entry.modelData.interval === null ? "-" : entry.modelData.interval)
+                              + (entry.modelData.interval ? entry.modelData.interval : "-")
                         opacity: 0.7
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vesk
 
 // A choice of one record (plan or user) in a dialog. The records offered are searched on the
 // backend: the field above the choice narrows them, so any record can be reached however many
@@ -13,6 +14,8 @@ ColumnLayout {
     // An AdminListController subclass whose records are offered.
     required property var choices
     property string label
+    // The hint of the search field.
+    property string searchHint
     // The entry for "none" in front of the records; no such entry when empty.
     property string noneText
     // The text a record is offered under.
@@ -51,8 +54,8 @@ ColumnLayout {
 
         TextField {
             objectName: choice.namePrefix + "Search"
-            Layout.preferredWidth: 120
-            placeholderText: "…"
+            Layout.preferredWidth: 150
+            placeholderText: choice.searchHint
             horizontalAlignment: TextInput.AlignLeft
             onTextChanged: choice.choices.search = text
             onAccepted: choice.choices.load(1)
@@ -62,6 +65,8 @@ ColumnLayout {
             objectName: choice.namePrefix + "Box"
             Layout.fillWidth: true
             model: choice.entries
+            // Stands out from the dialog in the dark look too.
+            Material.background: AppTheme.shown.card
             textRole: "text"
             currentIndex: -1
             displayText: choice.chosenText
@@ -71,6 +76,14 @@ ColumnLayout {
                 choice.chosenText = entry.text
                 choice.chosen(entry.id)
             }
+        }
+    }
+
+    // A new dialog starts from the unsearched records, whatever an earlier one looked for.
+    Component.onCompleted: {
+        if (choices.search !== "") {
+            choices.search = ""
+            choices.load(1)
         }
     }
 

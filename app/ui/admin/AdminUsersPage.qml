@@ -111,22 +111,12 @@ Item {
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Button {
+                    AdminCardButton {
                         objectName: "adminUserAssignPlan"
-                        flat: true
+                        text: AppLocalizations.assignPlan
+                        codepoint: 0xe7af // workspace_premium
+                        color: card.Material.accentColor
                         onClicked: page.openAssignDialog(card.modelData)
-                        contentItem: RowLayout {
-                            spacing: 6
-                            MaterialIcon {
-                                codepoint: 0xe7af // workspace_premium
-                                size: 18
-                                color: card.Material.accentColor
-                            }
-                            Label {
-                                text: AppLocalizations.assignPlan
-                                color: card.Material.accentColor
-                            }
-                        }
                     }
                 }
             }

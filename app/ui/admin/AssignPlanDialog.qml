@@ -7,7 +7,7 @@ import Vesk
 
 // "Assign plan to" a user: the plan (at first the user's own) and notes. Whoever opened it
 // sends the values on `accepted`.
-Dialog {
+AdminDialog {
     id: dialog
     objectName: "assignPlanDialog"
 
@@ -18,11 +18,9 @@ Dialog {
     property alias notes: notesField.text
 
     title: AppLocalizations.assignPlanTo + " " + user.name
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent.width - 32, 460)
+    namePrefix: "assignPlan"
+    acceptName: "Assign"
+    acceptText: AppLocalizations.assign
 
     ColumnLayout {
         anchors.left: parent.left
@@ -35,6 +33,7 @@ Dialog {
             namePrefix: "assignPlan"
             choices: dialog.planChoices
             label: AppLocalizations.plan
+        searchHint: AppLocalizations.searchPlans
             chosenId: dialog.user.planId === undefined ? null : dialog.user.planId
             // The user's plan by name when it is among the plans offered.
             chosenText: {
@@ -61,21 +60,6 @@ Dialog {
             Layout.fillWidth: true
             text: AppLocalizations.assignedByAdmin
             horizontalAlignment: TextInput.AlignLeft
-        }
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            objectName: "assignPlanCancel"
-            text: AppLocalizations.cancel
-            flat: true
-            DialogButtonBox.buttonRole: Dialog.RejectRole
-        }
-        Button {
-            objectName: "assignPlanAssign"
-            text: AppLocalizations.assign
-            flat: true
-            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
 }

@@ -7,7 +7,7 @@ import Vesk
 
 // "Create User": code, plan, subscription, active and administrator. Whoever opened it sends
 // the values on `accepted`.
-Dialog {
+AdminDialog {
     id: dialog
     objectName: "createUserDialog"
 
@@ -20,11 +20,9 @@ Dialog {
     property alias isAdmin: adminSwitch.checked
 
     title: AppLocalizations.createUser
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent.width - 32, 460)
+    namePrefix: "createUser"
+    acceptName: "Create"
+    acceptText: AppLocalizations.create
 
     ColumnLayout {
         anchors.left: parent.left
@@ -54,6 +52,7 @@ Dialog {
             namePrefix: "createUserPlan"
             choices: dialog.planChoices
             label: AppLocalizations.plan
+        searchHint: AppLocalizations.searchPlans
             noneText: AppLocalizations.noPlan
             // A plan makes a free account a paying one; "No plan" changes nothing else.
             onChosen: id => {
@@ -91,21 +90,6 @@ Dialog {
             id: adminSwitch
             objectName: "createUserIsAdmin"
             text: AppLocalizations.isAdmin
-        }
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            objectName: "createUserCancel"
-            text: AppLocalizations.cancel
-            flat: true
-            DialogButtonBox.buttonRole: Dialog.RejectRole
-        }
-        Button {
-            objectName: "createUserCreate"
-            text: AppLocalizations.create
-            flat: true
-            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
 }

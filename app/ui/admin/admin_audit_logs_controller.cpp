@@ -47,8 +47,7 @@ QVariantMap AdminAuditLogsController::detailTexts(const QVariant& log) const {
 QCoro::Task<AdminListController::Loaded> AdminAuditLogsController::fetch(AdminApiService api,
                                                                          int page, QString) const {
     const AdminPage answer = co_await api.fetchAuditLogs(page);
-    co_return Loaded{toVariants(AdminApiService::parseAuditLogsPage(answer)), answer.currentPage,
-                     answer.lastPage};
+    co_return pageOf(answer, AdminApiService::parseAuditLogsPage(answer));
 }
 
 }  // namespace vesk

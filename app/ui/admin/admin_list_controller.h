@@ -94,6 +94,12 @@ protected:
         co_await std::move(task);
     }
 
+    // One page of the backend's answer as the list takes it.
+    template <typename Record>
+    static Loaded pageOf(const AdminPage& answer, const QList<Record>& records) {
+        return Loaded{toVariants(records), answer.currentPage, answer.lastPage};
+    }
+
     template <typename Record>
     static QVariantList toVariants(const QList<Record>& records) {
         QVariantList list;

@@ -29,11 +29,16 @@ void AdminPlansController::deletePlan(qint64 id) {
     change(api().deletePlan(id));
 }
 
+QCoro::Task<AdminListController::Loaded> AdminPlansController::fetchPage(AdminApiService api,
+                                                                         int page, int pageSize,
+                                                                         QString search) {
+    const AdminPage answer = co_await api.fetchPlans(page, pageSize, std::move(search));
+    co_return pageOf(answer, AdminApiService::parsePlansPage(answer));
+}
+
 QCoro::Task<AdminListController::Loaded> AdminPlansController::fetch(AdminApiService api, int page,
                                                                      QString search) const {
-    const AdminPage answer = co_await api.fetchPlans(page, 10, std::move(search));
-    co_return Loaded{toVariants(AdminApiService::parsePlansPage(answer)), answer.currentPage,
-                     answer.lastPage};
+    return fetchPage(std::move(api), page, 10, std::move(search));
 }
 
 }  // namespace vesk

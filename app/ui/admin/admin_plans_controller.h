@@ -24,6 +24,10 @@ public:
     // At once, without asking.
     Q_INVOKABLE void deletePlan(qint64 id);
 
+    // One page of the plans that match `search`.
+    static QCoro::Task<Loaded> fetchPage(AdminApiService api, int page, int pageSize,
+                                         QString search);
+
 protected:
     QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;
 };

@@ -1,27 +1,15 @@
 #include "app/ui/admin/admin_users_controller.h"
 
+#include "app/ui/admin/form_values.h"
+
 namespace vesk {
-namespace {
-
-// A dialog's choice of a record id: an id, or null / undefined for none.
-std::optional<qint64> chosenId(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = value.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return id;
-}
-
-}  // namespace
 
 bool AdminUsersController::createUser(const QString& code, const QVariant& planId,
                                       const QString& subscription, bool active, bool isAdmin) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty())
         return false;
-    const std::optional<qint64> plan = chosenId(planId);
+    const std::optional<qint64> plan = form_values::chosenId(planId);
     Json body = {{"code", trimmed.toStdString()},
                  {"active", active},
                  {"is_admin", isAdmin},
@@ -36,24 +24,22 @@ void AdminUsersController::toggleActive(qint64 id) {
 }
 
 void AdminUsersController::assignPlan(qint64 userId, const QVariant& planId, const QString& notes) {
-    const std::optional<qint64> plan = chosenId(planId);
+    const std::optional<qint64> plan = form_values::chosenId(planId);
     if (!plan)
         return;
     change(withoutAnswer(api().assignPlanToUser(userId, *plan, notes.trimmed())));
 }
 
-QCoro::Task<AdminListController::Loaded> AdminUsersController::fetch(AdminApiService api, int page,
-                                                                     QString search) const {
-    const AdminPage answer = co_await api.fetchUsers(page, 10, std::move(search));
-    co_return Loaded{toVariants(AdminApiService::parseUsersPage(answer)), answer.currentPage,
-                     answer.lastPage};
+QCoro::Task<AdminListController::Loaded> AdminUsersController::fetchPage(AdminApiService api,
+                                                                         int page, int pageSize,
+                                                                         QString search) {
+    const AdminPage answer = co_await api.fetchUsers(page, pageSize, std::move(search));
+    co_return pageOf(answer, AdminApiService::parseUsersPage(answer));
 }
 
-QCoro::Task<AdminListController::Loaded> AdminPlanChoices::fetch(AdminApiService api, int page,
-                                                                 QString search) const {
-    const AdminPage answer = co_await api.fetchPlans(page, 100, std::move(search));
-    co_return Loaded{toVariants(AdminApiService::parsePlansPage(answer)), answer.currentPage,
-                     answer.lastPage};
+QCoro::Task<AdminListController::Loaded> AdminUsersController::fetch(AdminApiService api, int page,
+                                                                     QString search) const {
+    return fetchPage(std::move(api), page, 10, std::move(search));
 }
 
 }  // namespace vesk

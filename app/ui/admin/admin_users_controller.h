@@ -26,18 +26,9 @@ public:
     // Nothing is sent when `planId` is null.
     Q_INVOKABLE void assignPlan(qint64 userId, const QVariant& planId, const QString& notes);
 
-protected:
-    QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;
-};
-
-// The plans offered by a choice in a dialog, searched on the backend like the plans page, so
-// that every plan can be found however many there are.
-class AdminPlanChoices : public vesk::AdminListController {
-    Q_OBJECT
-    QML_ELEMENT
-
-public:
-    using AdminListController::AdminListController;
+    // One page of the users that match `search`, newest first.
+    static QCoro::Task<Loaded> fetchPage(AdminApiService api, int page, int pageSize,
+                                         QString search);
 
 protected:
     QCoro::Task<Loaded> fetch(AdminApiService api, int page, QString search) const override;

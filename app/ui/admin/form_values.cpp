@@ -12,4 +12,21 @@ qint64 number(const QVariantMap& values, const char* key, qint64 fallback) {
     return parsed ? value : fallback;
 }
 
+std::optional<QString> optionalText(const QVariantMap& values, const char* key) {
+    QString value = text(values, key);
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> chosenId(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = value.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
 }  // namespace vesk::form_values

@@ -195,6 +195,7 @@ void TestAdminRecords::strictRecordsTakeDefaults() {
         parseJson(R"({"id":9,"user_id":4,"user":{"name":"Sara","email":"s@example.com"},)"
                   R"("created_at":"2024-01-01"})"));
     QCOMPARE(attached.userName, u"Sara");
+    QCOMPARE(attached.userEmail, u"s@example.com");
     QCOMPARE(attached.userId, 4);
 }
 

@@ -47,21 +47,6 @@ const Json kNewServerBody = Json::parse(R"({
     "ssh_config_path": "", "xray_bin_path": "", "xray_stats_server": "", "ssh_vless_flow": "",
     "ssh_timeout": ""})");
 
-std::size_t serverListReads(const UiFixture& f) {
-    std::size_t count = 0;
-    for (const auto& request : f.backend.requestsTo(kServersPath))
-        count += request.method == "GET";
-    return count;
-}
-
-Json lastBody(const UiFixture& f, const std::string& method, const std::string& path) {
-    for (const auto& request : f.backend.requests()) {
-        if (request.method == method && request.path == path)
-            return Json::parse(request.body);
-    }
-    return nullptr;
-}
-
 QObject* controllerOf(UiFixture& f) {
     return f.item("adminServersPage")->property("controller").value<QObject*>();
 }
@@ -81,7 +66,7 @@ void openServersTab(UiFixture& f, const Json& servers = Json::array({kParis})) {
     f.signIn(kAdmin);
     f.show(kConsole);
     f.click("adminTab1");
-    QTRY_COMPARE(serverListReads(f), 1u);
+    QTRY_COMPARE(f.reads(kServersPath), 1u);
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
     QMetaObject::invokeMethod(f.item("adminServerList"), "forceLayout");
 }
@@ -176,14 +161,14 @@ void TestAdminConsole::tabsTitleThePageAndStartItAfresh() {
     qmlEngine(f.item("adminHomePage"))->retranslate();
     QCoreApplication::processEvents();
     QCOMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Servers");
-    QCOMPARE(serverListReads(f), 1u);
+    QCOMPARE(f.reads(kServersPath), 1u);
 
     f.click("adminTab2");
     QTRY_COMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Users");
     f.click("adminTab4");
     QTRY_COMPARE(f.item("adminHomePage")->property("title").toString(), u"Admin - Audit Logs");
     f.click("adminTab1");
-    QTRY_COMPARE(serverListReads(f), 2u);
+    QTRY_COMPARE(f.reads(kServersPath), 2u);
 }
 
 void TestAdminConsole::newServerSavedAtOnceSendsTheDefaults() {
@@ -193,10 +178,10 @@ void TestAdminConsole::newServerSavedAtOnceSendsTheDefaults() {
     QTRY_VERIFY(formOf(f)->property("opened").toBool());
     QCOMPARE(formOf(f)->property("title").toString(), u"Create Server");
     save(f);
-    QTRY_VERIFY(!lastBody(f, "POST", kServersPath).is_null());
-    QCOMPARE(QString::fromStdString(lastBody(f, "POST", kServersPath).dump()),
+    QTRY_VERIFY(!f.lastBody("POST", kServersPath).is_null());
+    QCOMPARE(QString::fromStdString(f.lastBody("POST", kServersPath).dump()),
              QString::fromStdString(kNewServerBody.dump()));
-    QTRY_COMPARE(serverListReads(f), 2u);
+    QTRY_COMPARE(f.reads(kServersPath), 2u);
 }
 
 void TestAdminConsole::editedServerKeepsWhatWasNotTouched() {
@@ -212,8 +197,8 @@ void TestAdminConsole::editedServerKeepsWhatWasNotTouched() {
     retype(f, "traffic_limit", QStringLiteral("2048"));
     retype(f, "port", QString());
     save(f);
-    QTRY_VERIFY(!lastBody(f, "PUT", kServersPath + "/7").is_null());
-    const Json body = lastBody(f, "PUT", kServersPath + "/7");
+    QTRY_VERIFY(!f.lastBody("PUT", kServersPath + "/7").is_null());
+    const Json body = f.lastBody("PUT", kServersPath + "/7");
     QVERIFY2(body["traffic_limit"] == 2048, body.dump().c_str());
     QVERIFY2(body["traffic_used"] == 5, body.dump().c_str());
     QVERIFY2(body["port"] == 443, body.dump().c_str());
@@ -222,7 +207,7 @@ void TestAdminConsole::editedServerKeepsWhatWasNotTouched() {
     QVERIFY2(body["flow"] == "xtls-rprx-vision", body.dump().c_str());
     QVERIFY2(body["ssh_vless_flow"] == "xtls-rprx-vision", body.dump().c_str());
     QVERIFY2(body["ssh_key"] == "", body.dump().c_str());
-    QTRY_COMPARE(serverListReads(f), 2u);
+    QTRY_COMPARE(f.reads(kServersPath), 2u);
 }
 
 void TestAdminConsole::deleteAsksNothingAndReloads() {
@@ -246,7 +231,7 @@ void TestAdminConsole::failedSaveShowsItsTextAndKeepsTheList() {
     save(f);
     QTRY_COMPARE(f.message(),
                  u"Exception: Request failed: {\"message\":\"The host field is required.\"}");
-    QCOMPARE(serverListReads(f), 1u);
+    QCOMPARE(f.reads(kServersPath), 1u);
     QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
 
     // A list that cannot be loaded keeps what was shown.

@@ -25,12 +25,7 @@ QObject* formOf(UiFixture& f) {
 }
 
 void retype(UiFixture& f, const char* key, const QString& text) {
-    QQuickItem* field = f.item(QStringLiteral("planInput_") + QLatin1String(key));
-    field->forceActiveFocus();
-    QMetaObject::invokeMethod(field, "selectAll");
-    QTest::keyClick(f.window(), Qt::Key_Backspace);
-    for (const QChar character : text)
-        QTest::keyClick(f.window(), character.toLatin1());
+    f.type(QStringLiteral("planInput_") + QLatin1String(key), text);
 }
 
 QList<AdminPlan> shownPlans(UiFixture& f) {

@@ -50,22 +50,6 @@ QObject* dialogOf(UiFixture& f) {
     return f.item("adminUsersPage")->property("dialog").value<QObject*>();
 }
 
-std::size_t reads(const UiFixture& f, const std::string& path) {
-    std::size_t count = 0;
-    for (const auto& request : f.backend.requestsTo(path))
-        count += request.method == "GET";
-    return count;
-}
-
-Json lastBody(const UiFixture& f, const std::string& method, const std::string& path) {
-    Json body;
-    for (const auto& request : f.backend.requests()) {
-        if (request.method == method && request.path == path)
-            body = Json::parse(request.body);
-    }
-    return body;
-}
-
 // The page signed in as an administrator with `users` as its first page, loaded.
 void openUsersPage(UiFixture& f, const Json& usersAnswer) {
     f.backend.on("GET", kUsersPath, TestHttpServer::Reply{200, usersAnswer.dump()});
@@ -74,19 +58,10 @@ void openUsersPage(UiFixture& f, const Json& usersAnswer) {
     f.backend.on("POST", kUsersPath, TestHttpServer::Reply{201, kAnna.dump()});
     f.signIn(kAdmin);
     f.show(kUsersPage);
-    QTRY_COMPARE(reads(f, kUsersPath), 1u);
+    QTRY_COMPARE(f.reads(kUsersPath), 1u);
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
-    QTRY_COMPARE(reads(f, kPlansPath), 1u);
+    QTRY_COMPARE(f.reads(kPlansPath), 1u);
     QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
-}
-
-void typeText(UiFixture& f, const QString& objectName, const QString& text) {
-    QQuickItem* field = f.item(objectName);
-    field->forceActiveFocus();
-    QMetaObject::invokeMethod(field, "selectAll");
-    QTest::keyClick(f.window(), Qt::Key_Backspace);
-    for (const QChar character : text)
-        QTest::keyClick(f.window(), character.toLatin1());
 }
 
 QString subscriptionOf(UiFixture& f) {
@@ -187,10 +162,10 @@ void TestAdminUsersPage::createdCodeIsTrimmedAndKeepsItsCase() {
     openUsersPage(f, page(Json::array({kAnna}), 2, 3));
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
-    typeText(f, "createUserCode", "  abc123 ");
+    f.type("createUserCode", "  abc123 ");
     f.click("createUserCreate");
-    QTRY_VERIFY(!lastBody(f, "POST", kUsersPath).is_null());
-    QCOMPARE(QString::fromStdString(lastBody(f, "POST", kUsersPath).dump()),
+    QTRY_VERIFY(!f.lastBody("POST", kUsersPath).is_null());
+    QCOMPARE(QString::fromStdString(f.lastBody("POST", kUsersPath).dump()),
              QString::fromStdString(Json({{"code", "abc123"},
                                           {"active", true},
                                           {"is_admin", false},
@@ -198,7 +173,7 @@ void TestAdminUsersPage::createdCodeIsTrimmedAndKeepsItsCase() {
                                           {"subscription", "free"}})
                                         .dump()));
     // A new user shows on page 1, whichever page was open.
-    QTRY_COMPARE(reads(f, kUsersPath), 2u);
+    QTRY_COMPARE(f.reads(kUsersPath), 2u);
 }
 
 void TestAdminUsersPage::emptyCodeIsRefusedWithoutSending() {
@@ -206,10 +181,10 @@ void TestAdminUsersPage::emptyCodeIsRefusedWithoutSending() {
     openUsersPage(f, page(Json::array({kAnna}), 1, 1));
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
-    typeText(f, "createUserCode", "   ");
+    f.type("createUserCode", "   ");
     f.click("createUserCreate");
     QTRY_COMPARE(f.message(), u"Code is required");
-    QVERIFY(lastBody(f, "POST", kUsersPath).is_null());
+    QVERIFY(f.lastBody("POST", kUsersPath).is_null());
 }
 
 void TestAdminUsersPage::planChoiceTurnsFreeIntoActive() {
@@ -247,15 +222,15 @@ void TestAdminUsersPage::wholeRoundAgainstTheRealBackend() {
     // Create through the dialog; the plan is found by searching for it.
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
-    typeText(f, "createUserCode", "round42");
-    typeText(f, "createUserPlanSearch", "Silver");
+    f.type("createUserCode", "round42");
+    f.type("createUserPlanSearch", "Silver");
     QTest::keyClick(f.window(), Qt::Key_Return);
     QTRY_VERIFY(choosePlan(f, "createUserPlan", plan.id));
     f.click("createUserCreate");
     QTRY_VERIFY(!dialogOf(f));
 
     // The new user is found by the search field and shows the plan as active.
-    typeText(f, "adminUsersSearch", "round42");
+    f.type("adminUsersSearch", "round42");
     QTest::keyClick(f.window(), Qt::Key_Return);
     QTRY_COMPARE(controller->property("records").toList().size(), 1);
     AdminUser user = controller->property("records").toList().front().value<AdminUser>();

@@ -1,10 +1,10 @@
 #include "tests/app/ui/ui_fixture.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <qcorotimer.h>
 #include <QDeadlineTimer>
 #include <QQmlComponent>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 
 #include <atomic>
 #include <chrono>
@@ -143,6 +143,31 @@ void UiFixture::click(QQuickItem* target) {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void UiFixture::type(const QString& objectName, const QString& text) {
+    QQuickItem* field = item(objectName);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    QTest::keyClick(window_.get(), Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::keyClick(window_.get(), character.toLatin1());
+}
+
+std::size_t UiFixture::reads(const std::string& path) const {
+    std::size_t count = 0;
+    for (const auto& request : backend.requestsTo(path))
+        count += request.method == "GET";
+    return count;
+}
+
+Json UiFixture::lastBody(const std::string& method, const std::string& path) const {
+    Json body;
+    for (const auto& request : backend.requests()) {
+        if (request.method == method && request.path == path)
+            body = Json::parse(request.body);
+    }
+    return body;
 }
 
 void UiFixture::settleLayouts() {

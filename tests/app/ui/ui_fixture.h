@@ -38,6 +38,12 @@ public:
     // delegates then, so items looked up before may be gone).
     void settleLayouts();
     void click(QQuickItem* target);
+    // Replaces the text of the field with `text`, typed key by key (printable ASCII).
+    void type(const QString& objectName, const QString& text);
+    // How many GET requests the scripted backend has had for `path`.
+    std::size_t reads(const std::string& path) const;
+    // The body of the last `method` request to `path` of the scripted backend (null when none).
+    Json lastBody(const std::string& method, const std::string& path) const;
     // The snack bar on display ("" when none).
     QString message() const;
     QString messageAction() const;
