@@ -87,6 +87,8 @@ struct KeyringAnswer {
     bool missing = false;
     // The keyring answered with something that is no key.
     bool damaged = false;
+    // The keyring did not answer within the wait.
+    bool silent = false;
 };
 
 QCoro::Task<KeyringAnswer> readFromKeyring(QString folder, std::chrono::milliseconds wait) {
@@ -94,7 +96,7 @@ QCoro::Task<KeyringAnswer> readFromKeyring(QString folder, std::chrono::millisec
     if (!job) {
         debugPrint(QStringLiteral("SecureStore: the system keyring did not answer within %1 ms")
                        .arg(wait.count()));
-        co_return {};
+        co_return {std::nullopt, false, false, true};
     }
     if (job->error() == QKeychain::NoError) {
         if (job->binaryData().size() == SecretBox::keySize)
@@ -144,14 +146,13 @@ QCoro::Task<> moveIntoKeyring(QString folder, QByteArray key, std::chrono::milli
                    .arg(keyFile));
 }
 
-// The key the keyring holds for the store in `folder`, none without an answer.
-QCoro::Task<std::optional<QByteArray>> keyFromKeyring(QString folder,
-                                                      std::chrono::milliseconds wait) {
+// The keyring's answer for the store in `folder`.
+QCoro::Task<KeyringAnswer> keyFromKeyring(QString folder, std::chrono::milliseconds wait) {
     const KeyringAnswer answer = co_await readFromKeyring(folder, wait);
     if (answer.key) {
         if (!QFileInfo::exists(keyringNotePath(folder)))
             noteKeyringHoldsKey(folder);
-        co_return answer.key;
+        co_return answer;
     }
     // QtKeychain reports a locked keyring whose unlocking was refused as one without the entry;
     // only the Secret Service's own search tells the two apart. When the keyring surely no
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<QByteArray>> keyFromKeyring(QString folder,
                        .arg(folder));
         QFile::remove(keyringNotePath(folder));
     }
-    co_return std::nullopt;
+    co_return answer;
 }
 
 }  // namespace
@@ -194,15 +195,18 @@ QByteArray StoreKey::fromKeyFile(const QString& folder) {
 
 QCoro::Task<std::optional<QByteArray>> StoreKey::fromKeyringOrKeyFile(
     QString folder, std::chrono::milliseconds wait) {
-    const bool keyringReachable = sessionBusAvailable();
-    if (!keyringReachable)
+    bool askKeyring = sessionBusAvailable();
+    if (!askKeyring)
         debugPrint(QStringLiteral("SecureStore: no system keyring answers (no session bus)"));
 
     // A key file holds the key that sealed the store: the keyring is not asked for another.
     if (!readKeyFile(keyFilePath(folder))) {
-        if (keyringReachable) {
-            if (std::optional<QByteArray> key = co_await keyFromKeyring(folder, wait))
-                co_return key;
+        if (askKeyring) {
+            const KeyringAnswer answer = co_await keyFromKeyring(folder, wait);
+            if (answer.key)
+                co_return answer.key;
+            // A keyring that let one question go unanswered is not waited for once more.
+            askKeyring = !answer.silent;
         }
         if (QFileInfo::exists(keyringNotePath(folder))) {
             debugPrint(QStringLiteral("SecureStore: the key of %1 is in the system keyring, which "
@@ -213,7 +217,7 @@ QCoro::Task<std::optional<QByteArray>> StoreKey::fromKeyringOrKeyFile(
     }
 
     const QByteArray key = fromKeyFile(folder);
-    if (keyringReachable && !key.isEmpty())
+    if (askKeyring && !key.isEmpty())
         co_await moveIntoKeyring(folder, key, wait);
     else if (!key.isEmpty())
         debugPrint(QStringLiteral("SecureStore: the key is kept in %1, readable by this user alone")

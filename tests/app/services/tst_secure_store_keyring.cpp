@@ -220,6 +220,8 @@ void TestSecureStoreKeyring::withoutAnsweringKeyringTheKeyFileServes() {
         probe({QStringLiteral("write:access_token=token-1")}, shortWaitMs, withBus);
     QCOMPARE(first.status, 0);
     QVERIFY2(first.log.contains("keyring"), first.log.constData());
+    // A silent keyring keeps the start waiting once, not once per question.
+    QVERIFY2(!first.log.contains("did not keep the key: no answer"), first.log.constData());
     QCOMPARE(modeOf(inFolder(keyFile)), 0600u);
     QVERIFY(!QFile::exists(inFolder(keyringNote)));
     const ProbeRun second = probe({QStringLiteral("read:access_token")}, shortWaitMs, withBus);
