@@ -55,7 +55,8 @@ SecretBox keyFileBox(const QString& folder) {
 // The whole map is sealed as one JSON object: the file shows neither keys nor values.
 class SecureStore::Impl {
 public:
-    Impl(const QString& folder, SecretBox box)
+    // Without a box, the entries stay in memory and the file is neither read nor written.
+    Impl(const QString& folder, std::optional<SecretBox> box)
         : folder_(folder),
           path_(folder + QStringLiteral("/secure_store.dat")),
           box_(std::move(box)) {}
@@ -63,6 +64,8 @@ public:
     // Raises a Failure when the file is there but cannot be read at all; a file that reads but
     // does not open (corrupt, cut short, another user's or key's) gives no entries.
     Entries load() const {
+        if (!box_)
+            return inMemory_;
         QFile file(path_);
         if (!file.exists())
             return {};
@@ -74,7 +77,7 @@ public:
             return {};
 
         QString problem;
-        const std::optional<QByteArray> plain = box_.open(sealed, problem);
+        const std::optional<QByteArray> plain = box_->open(sealed, problem);
         const std::optional<Entries> entries = plain ? decodeEntries(*plain) : std::nullopt;
         if (!entries) {
             if (plain)
@@ -87,9 +90,13 @@ public:
     }
 
     void save(const Entries& entries) {
+        if (!box_) {
+            inMemory_ = entries;
+            return;
+        }
         if (!QDir().mkpath(folder_))
             throw Failure(QStringLiteral("Cannot create the folder %1").arg(folder_));
-        writePrivateFile(path_, box_.seal(encodeEntries(entries)));
+        writePrivateFile(path_, box_->seal(encodeEntries(entries)));
         unreadableReported_ = false;
     }
 
@@ -101,17 +108,26 @@ public:
 private:
     const QString folder_;
     const QString path_;
-    const SecretBox box_;
+    const std::optional<SecretBox> box_;
+    Entries inMemory_;
     // One log line per spell of trouble, not one per read.
     mutable bool unreadableReported_ = false;
 };
 
-QCoro::Task<std::unique_ptr<SecureStore>> SecureStore::open(QString folder) {
+QCoro::Task<std::unique_ptr<SecureStore>> SecureStore::open(QString folder,
+                                                            std::chrono::milliseconds wait) {
 #ifdef _WIN32
+    Q_UNUSED(wait);
     co_return std::make_unique<SecureStore>(folder);
 #else
-    SecretBox box(co_await StoreKey::fromKeyringOrKeyFile(folder));
-    co_return std::unique_ptr<SecureStore>(new SecureStore(folder, std::move(box)));
+    std::optional<QByteArray> key = co_await StoreKey::fromKeyringOrKeyFile(folder, wait);
+    if (!key) {
+        // A new key would make the stored secrets unreadable, and the next write would replace
+        // them: they wait in the file for a start at which the keyring answers.
+        debugPrint(QStringLiteral("SecureStore: this session's secrets are kept in memory alone"));
+        co_return std::unique_ptr<SecureStore>(new SecureStore(folder, InMemory{}));
+    }
+    co_return std::unique_ptr<SecureStore>(new SecureStore(folder, SecretBox(std::move(*key))));
 #endif
 }
 
@@ -119,6 +135,9 @@ SecureStore::SecureStore(const QString& folder) : SecureStore(folder, keyFileBox
 
 SecureStore::SecureStore(const QString& folder, SecretBox box)
     : impl_(std::make_unique<Impl>(folder, std::move(box))) {}
+
+SecureStore::SecureStore(const QString& folder, InMemory)
+    : impl_(std::make_unique<Impl>(folder, std::nullopt)) {}
 
 SecureStore::~SecureStore() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -17,10 +18,17 @@ class SecretBox;
 // empty (logged once); a write that cannot reach the disk raises a Failure.
 class SecureStore {
 public:
+    // How long start-up waits for the keyring's answer to one question before going on
+    // without it: long enough for a keyring that asks the user to unlock it.
+    static constexpr std::chrono::milliseconds keyringWait{15000};
+
     // The store in `folder` as start-up opens it, once. On Windows the file is bound to the
     // user's login (DPAPI). Elsewhere its key comes from the user's keyring (the Secret Service)
-    // when one answers, else from a key file beside the store, which the log mentions once.
-    static QCoro::Task<std::unique_ptr<SecureStore>> open(QString folder);
+    // when one answers, else from a key file beside the store, which the log mentions. When the
+    // keyring holds the key but does not answer, the file is left as it is and this session's
+    // secrets are kept in memory alone.
+    static QCoro::Task<std::unique_ptr<SecureStore>> open(
+        QString folder, std::chrono::milliseconds wait = keyringWait);
 
     // The store in `folder` with the key file beside it (made on first use), without asking a
     // keyring: for tests and for systems that have none. On Windows the same as `open`.
@@ -35,6 +43,9 @@ public:
 
 private:
     SecureStore(const QString& folder, SecretBox box);
+    // A store that keeps its entries in memory and leaves the file in `folder` untouched.
+    struct InMemory {};
+    SecureStore(const QString& folder, InMemory);
 
     class Impl;
     std::unique_ptr<Impl> impl_;

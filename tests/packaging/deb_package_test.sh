@@ -61,6 +61,7 @@ grep -q 'enable vesk_vpn_service.socket' "$work/control/postinst" || fail "posti
 grep -q 'systemd-sysusers vesk_vpn.conf' "$work/control/postinst" || fail "postinst does not make the accounts"
 grep -q '^Depends:.*libnl-route-3-200' "$work/control/control" || fail "Depends lacks libnl-route"
 grep -q '^Depends:.*qml6-module-qtquick-controls' "$work/control/control" || fail "Depends lacks the QML modules"
+grep -q '^Depends:.*libsecret-1-0' "$work/control/control" || fail "Depends lacks libsecret (the desktop keyring)"
 
 lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
