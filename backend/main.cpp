@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
                    "Password sign-in attempts per account and ten minutes")
         ->check(CLI::Range(1, 1000000000))
         ->capture_default_str();
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "Address of a reverse proxy whose X-Real-IP header names the client "
+                   "(repeatable)");
 
     auto* createAdmin = app.add_subcommand(
         "create-admin", "Create an administrator (password from $VESK_ADMIN_PASSWORD or stdin)");

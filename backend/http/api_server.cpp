@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "http/client_address.h"
 #include "http/http_error.h"
 #include "storage/sqlite_error.h"
 #include "util/log.h"
@@ -110,10 +111,11 @@ void ApiServer::installLimitsAndErrors() {
             writeError(response, 500, "Internal server error.");
         });
     if (config_.accessLog) {
-        server_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            logLine(request.remote_addr + " " + request.method + " " + loggablePath(request.path) +
-                    " " + std::to_string(response.status));
-        });
+        server_.set_logger(
+            [this](const httplib::Request& request, const httplib::Response& response) {
+                logLine(clientAddressOf(request, config_.trustedProxies) + " " + request.method +
+                        " " + loggablePath(request.path) + " " + std::to_string(response.status));
+            });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http/backend_config.h"
+#include "http/client_address.h"
 #include "http/json_body.h"
 #include "http/sign_in_throttle.h"
 #include "model/session_store.h"
@@ -38,7 +39,7 @@ public:
     // page, pageSize or per_page, search, sortBy, sortDir from the query.
     PageRequest pageRequest() const;
     SessionStore sessions() const { return SessionStore(db, config.tokenLifetimeMinutes); }
-    std::string clientAddress() const { return request.remote_addr; }
+    std::string clientAddress() const { return clientAddressOf(request, config.trustedProxies); }
 
     void json(int status, const Json& body) const;
     void html(int status, const std::string& page) const;

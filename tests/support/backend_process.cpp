@@ -20,7 +20,9 @@ std::filesystem::path BackendProcess::executable() {
 }
 
 BackendProcess::BackendProcess(Setup setup)
-    : setup_(std::move(setup)), database_(PathFromUtf8(folder_.Path("backend.sqlite3"))) {
+    : setup_(std::move(setup)),
+      database_(setup_.sharedDatabase.empty() ? PathFromUtf8(folder_.Path("backend.sqlite3"))
+                                              : setup_.sharedDatabase) {
     if (!setup_.adminPassword.empty()) {
         ChildProcess::Options options;
         options.environment = {{"VESK_ADMIN_PASSWORD", setup_.adminPassword}};

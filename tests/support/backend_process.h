@@ -27,6 +27,9 @@ public:
         bool throttleSignIns = false;
         // When set, the server's standard error (its log) is appended to this file.
         std::string standardErrorFile;
+        // When set, the server uses this database, another server's, instead of one of its
+        // own; create-admin and seed-demo, when asked for, run on it again (both may).
+        std::filesystem::path sharedDatabase;
     };
 
     BackendProcess() : BackendProcess(Setup{}) {}
