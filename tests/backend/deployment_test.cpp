@@ -56,8 +56,12 @@ protected:
     }
     static ApiClient first() { return ApiClient("127.0.0.1", deployment().first.port()); }
     static ApiClient second() { return ApiClient("127.0.0.1", deployment().second.port()); }
-    static ApiClient nginx() { return ApiClient("127.0.0.1", deployment().nginx.port()); }
+    static ApiClient nginx() { return ApiClient("127.0.0.1", nginxPort()); }
 
+public:
+    static int nginxPort() { return deployment().nginx.port(); }
+
+protected:
     static std::string uniqueEmail() {
         static int counter = 0;
         return "deployed" + std::to_string(++counter) + "@example.org";
@@ -167,6 +171,34 @@ TEST_F(DeploymentTest, RequestsThroughNginxReachBothInstances) {
     }
     EXPECT_TRUE(logged(deployment().logs.Path("first.log"), "GET /api/me 200"));
     EXPECT_TRUE(logged(deployment().logs.Path("second.log"), "GET /api/me 200"));
+}
+
+// A wrong password sent to nginx from `from`; answers the whole reply.
+std::string signInThroughNginx(const std::string& from) {
+    const std::string body = R"({"email":"nobody@example.org","password":"wrong-password"})";
+    RawConnection connection(DeploymentTest::nginxPort(), from);
+    connection.send(
+        "POST /api/login HTTP/1.1\r\nHost: vpn.example.com\r\n"
+        "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+    return connection.receive(20s);
+}
+
+TEST_F(DeploymentTest, NginxHoldsSignInsFromOneAddressToOneProcesssAllowance) {
+    // The backends here take any number of sign-ins; nginx takes a burst of 20 per address.
+    int refused = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const auto answer = signInThroughNginx("127.0.0.5");
+        if (answer.rfind("HTTP/1.1 429", 0) == 0) {
+            ++refused;
+            EXPECT_NE(answer.find("Too many sign-in attempts."), std::string::npos) << answer;
+        } else {
+            EXPECT_EQ(answer.rfind("HTTP/1.1 401", 0), 0u) << answer;
+        }
+    }
+    EXPECT_GE(refused, 5);
+    // Another address is not held back.
+    EXPECT_EQ(signInThroughNginx("127.0.0.6").rfind("HTTP/1.1 401", 0), 0u);
 }
 
 // Where an administrator's request comes from, and the address its audit entry records.
