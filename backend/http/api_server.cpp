@@ -4,7 +4,7 @@
 
 #include "http/client_address.h"
 #include "http/http_error.h"
-#include "storage/sqlite_error.h"
+#include "storage/db_error.h"
 #include "util/log.h"
 
 namespace vesk::backend {
@@ -151,9 +151,13 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
             handler(context);
         } catch (const HttpError& error) {
             writeError(response, error.status(), error.what());
-        } catch (const SqliteError& error) {
-            if ((error.code() & 0xff) == 5 /* SQLITE_BUSY */) {
+        } catch (const DbError& error) {
+            if (error.kind() == DbError::Kind::Busy || error.kind() == DbError::Kind::Conflict) {
                 writeError(response, 503, "The server is busy. Please try again.");
+            } else if (error.kind() == DbError::Kind::Unavailable) {
+                logLine("database unavailable on " + request.method + " " +
+                        loggablePath(request.path) + ": " + error.what());
+                writeError(response, 503, "The database is unavailable. Please try again.");
             } else {
                 logLine("database error on " + request.method + " " + loggablePath(request.path) +
                         ": " + error.what());

@@ -22,12 +22,12 @@ using namespace std::chrono_literals;
 
 // Both backends trust nginx (on 127.0.0.1) to name the client, and log every request.
 BackendProcess::Setup instanceSetup(const std::string& logFile,
-                                    const std::filesystem::path& sharedDatabase = {}) {
+                                    const std::string& sharedDatabase = {}) {
     BackendProcess::Setup setup;
     setup.extraArguments = {"--trusted-proxy", "127.0.0.1", "--access-log"};
     setup.standardErrorFile = logFile;
     if (!sharedDatabase.empty()) {
-        setup.sharedDatabase = sharedDatabase;
+        setup.database = sharedDatabase;
         setup.seedDemo = false;
         setup.adminPassword.clear();
     }
@@ -37,7 +37,7 @@ BackendProcess::Setup instanceSetup(const std::string& logFile,
 struct Deployment {
     TempFolder logs{"vesk-deployment"};
     BackendProcess first{instanceSetup(logs.Path("first.log"))};
-    BackendProcess second{instanceSetup(logs.Path("second.log"), first.databasePath())};
+    BackendProcess second{instanceSetup(logs.Path("second.log"), first.database())};
     NginxProcess nginx{{first.port(), second.port()}};
 };
 
@@ -185,6 +185,9 @@ std::string signInThroughNginx(const std::string& from) {
 }
 
 TEST_F(DeploymentTest, NginxHoldsSignInsFromOneAddressToOneProcesssAllowance) {
+    if (BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "nginx's own limits; the run on SQLite covers them";
+    }
     // The backends here take any number of sign-ins; nginx takes a burst of 20 per address.
     int refused = 0;
     for (int attempt = 0; attempt < 30; ++attempt) {
@@ -266,6 +269,9 @@ void PrintTo(const BodyCase& row, std::ostream* out) {
 class OversizedBodyTest : public DeploymentTest, public ::testing::WithParamInterface<BodyCase> {};
 
 TEST_P(OversizedBodyTest, NginxRefusesItWith413) {
+    if (BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "nginx's own limits; the run on SQLite covers them";
+    }
     const std::string path = std::string("/api/oversized-") + GetParam().name;
     const std::string body(70 * 1024, 'x');
     std::string request = "POST " + path + " HTTP/1.1\r\nHost: vpn.example.com\r\n" +
@@ -296,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(Deployment, OversizedBodyTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeploymentTest, NginxCutsOffAClientThatSendsItsHeadTooSlowly) {
+    if (BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "nginx's own limits; the run on SQLite covers them";
+    }
     RawConnection slow(deployment().nginx.port());
     ASSERT_TRUE(slow.send("GET /api/plans HTTP/1.1\r\nHost: vpn.example.com\r\n"));
     // A header line every half second never ends the head; nginx gives the whole head 10 s.
@@ -311,6 +320,9 @@ TEST_F(DeploymentTest, NginxCutsOffAClientThatSendsItsHeadTooSlowly) {
 }
 
 TEST(DeploymentConfiguration, ShippedSiteWithTlsPassesNginxCheck) {
+    if (BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "nginx's own limits; the run on SQLite covers them";
+    }
     TempFolder folder("vesk-nginx-check");
     const auto certificate = folder.Path("fullchain.pem");
     const auto key = folder.Path("privkey.pem");
