@@ -36,8 +36,14 @@ fi
 
 work=$(mktemp -d)
 pids=()
+# Newest first, so a backend has gone before its database server is asked to stop; SIGINT ends
+# the backend and is PostgreSQL's fast shutdown (it does not wait for clients).
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill -INT "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
