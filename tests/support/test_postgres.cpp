@@ -18,6 +18,53 @@ constexpr auto kCommandLimit = std::chrono::seconds(120);
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr const char* kServerUser = "nobody";
 
+std::vector<std::string> asServerUser(std::vector<std::string> arguments) {
+    if (geteuid() != 0) {
+        return arguments;
+    }
+    // setpriv runs the program in its own place (no parent in between), so signals reach it.
+    std::vector<std::string> wrapped = {"/usr/bin/setpriv", std::string("--reuid=") + kServerUser,
+                                        "--regid=nogroup", "--clear-groups", "--"};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    return wrapped;
+}
+
+void runAsServerUser(std::vector<std::string> arguments) {
+    const std::string program = arguments.front();
+    ChildProcess::Options options;
+    options.arguments = asServerUser(std::move(arguments));
+    options.quietStandardError = true;
+    const auto [status, output] = ChildProcess::run(options, kCommandLimit);
+    if (status != 0) {
+        throw std::runtime_error(program + " failed: " + output);
+    }
+}
+
+// Under root, the server user must be able to write in the folder.
+void handToServerUser(const std::string& folder) {
+    if (geteuid() != 0) {
+        return;
+    }
+    const passwd* user = getpwnam(kServerUser);
+    if (!user || chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        throw std::runtime_error("cannot hand " + folder + " to " + kServerUser);
+    }
+}
+
+// initdb takes seconds: the program's first cluster is kept as a template, and every server
+// starts on a copy of it.
+const std::string& templateCluster() {
+    static const TempFolder folder("vesk-postgres-template");
+    static const std::string data = [] {
+        handToServerUser(folder.Path());
+        runAsServerUser({(TestPostgres::binFolder() / "initdb").string(), "--pgdata",
+                         folder.Path("data"), "--username", "vesk", "--auth", "trust", "--encoding",
+                         "UTF8", "--locale", "C", "--no-sync"});
+        return folder.Path("data");
+    }();
+    return data;
+}
+
 }  // namespace
 
 TestPostgres::TestPostgres() {
@@ -25,13 +72,7 @@ TestPostgres::TestPostgres() {
     // our own, so any free-looking number serves.
     std::random_device random;
     port_ = 20000 + static_cast<int>(random() % 40000);
-    if (geteuid() == 0) {
-        const passwd* user = getpwnam(kServerUser);
-        if (!user || chown(folder_.Path().c_str(), user->pw_uid, user->pw_gid) != 0) {
-            throw std::runtime_error("cannot hand the database folder to " +
-                                     std::string(kServerUser));
-        }
-    }
+    handToServerUser(folder_.Path());
 }
 
 TestPostgres::~TestPostgres() {
@@ -63,27 +104,8 @@ std::filesystem::path TestPostgres::binFolder() {
     return best;
 }
 
-std::vector<std::string> TestPostgres::asServerUser(std::vector<std::string> arguments) const {
-    if (geteuid() != 0) {
-        return arguments;
-    }
-    // setpriv runs the program in its own place (no parent in between), so signals reach it.
-    std::vector<std::string> wrapped = {"/usr/bin/setpriv", std::string("--reuid=") + kServerUser,
-                                        "--regid=nogroup", "--clear-groups", "--"};
-    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-    return wrapped;
-}
-
 void TestPostgres::createCluster() {
-    ChildProcess::Options options;
-    options.arguments = asServerUser({(binFolder() / "initdb").string(), "--pgdata",
-                                      folder_.Path("data"), "--username", "vesk", "--auth", "trust",
-                                      "--encoding", "UTF8", "--locale", "C", "--no-sync"});
-    options.quietStandardError = true;
-    const auto [status, output] = ChildProcess::run(options, kCommandLimit);
-    if (status != 0) {
-        throw std::runtime_error("initdb failed: " + output);
-    }
+    runAsServerUser({"/usr/bin/cp", "-a", templateCluster(), folder_.Path("data")});
     created_ = true;
 }
 

@@ -40,7 +40,6 @@ public:
     static std::filesystem::path binFolder();
 
 private:
-    std::vector<std::string> asServerUser(std::vector<std::string> arguments) const;
     void createCluster();
 
     TempFolder folder_{"vesk-postgres"};
