@@ -5,6 +5,7 @@
 # POST /api/device/usage and, as the write case, POST /api/device/register with a new device
 # on every request, each at 64 connections. Ends with both engines side by side in one table.
 #   VESK_BENCH_SECONDS   seconds per case (default 10); every run is bounded by it
+#   VESK_BENCH_WARMUP    seconds of load before each case, not counted (default 2)
 #   VESK_BENCH_ENGINES   engines to run (default "sqlite postgresql")
 # Build first (scripts/build). Each engine gets a throwaway database in a temp folder; the
 # PostgreSQL server is a private one on a Unix socket in that folder (as "nobody" under root).
@@ -16,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESK_BUILD_DIR:-$root/build}
 backend=$build/backend/vesk_backend
 seconds=${VESK_BENCH_SECONDS:-10}
+warmup=${VESK_BENCH_WARMUP:-2}
 engines=${VESK_BENCH_ENGINES:-sqlite postgresql}
 connections=64
 
@@ -80,7 +82,11 @@ summary=()
 measure() {
   local engine=$1 title=$2 out=$work/wrk.out
   shift 2
-  echo "== [$engine] $title, $connections connections, ${seconds}s"
+  echo "== [$engine] $title, $connections connections, ${seconds}s after ${warmup}s of warm-up"
+  # The warm-up fills the backend's connection pool (with PostgreSQL a new connection is a new
+  # server process) and its caches; it is not counted.
+  timeout $((warmup + 30)) "${load_cpus[@]}" wrk -t$threads -c$connections -d"${warmup}s" "$@" \
+    >/dev/null
   timeout $((seconds + 30)) "${load_cpus[@]}" wrk -t$threads -c$connections -d"${seconds}s" \
     --latency "$@" >"$out"
   cat "$out"
