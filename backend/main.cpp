@@ -1,5 +1,5 @@
 // vesk_backend: the operator backend of Vesk VPN (accounts, servers, devices, plans, checkout,
-// administration) over HTTP with JSON, backed by one SQLite file.
+// administration) over HTTP with JSON, backed by one SQLite file or a PostgreSQL database.
 #include <signal.h>
 #include <sodium.h>
 #include <sys/resource.h>
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     app.add_option("--port", config.port, "Listen port; 0 picks a free one")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--database", config.database, "SQLite database file")->capture_default_str();
+    app.add_option("--database", config.database, "SQLite database file, or a postgresql:// URL")
+        ->capture_default_str();
     app.add_option("--token-lifetime", config.tokenLifetimeMinutes,
                    "Access token lifetime in minutes")
         ->check(CLI::Range(1, 7 * 24 * 60))
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
                    "Password sign-in attempts per account and ten minutes")
         ->check(CLI::Range(1, 1000000000))
         ->capture_default_str();
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "Address of a reverse proxy whose X-Real-IP header names the client "
+                   "(repeatable)");
 
     auto* createAdmin = app.add_subcommand(
         "create-admin", "Create an administrator (password from $VESK_ADMIN_PASSWORD or stdin)");

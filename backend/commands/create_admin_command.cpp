@@ -8,8 +8,8 @@
 
 #include "model/user_repository.h"
 #include "security/password_hasher.h"
+#include "storage/db_transaction.h"
 #include "storage/schema_migrations.h"
-#include "storage/sqlite_transaction.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -58,9 +58,10 @@ int CreateAdminCommand::run(const std::filesystem::path& database, const std::st
     const auto hash = PasswordHasher::hash(password);
 
     SchemaMigrations::prepare(database);
-    SqliteConnection db(database);
+    const auto connection = DbConnection::open(database.string());
+    DbConnection& db = *connection;
     UserRepository users(db);
-    SqliteTransaction transaction(db);
+    DbTransaction transaction(db);
     if (const auto existing = users.findByEmail(email)) {
         users.setPasswordHash(existing->id, hash);
         users.setAdmin(existing->id, true);

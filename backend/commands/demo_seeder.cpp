@@ -14,8 +14,8 @@
 #include "security/password_hasher.h"
 #include "security/secret_token.h"
 #include "security/uuid_v4.h"
+#include "storage/db_transaction.h"
 #include "storage/schema_migrations.h"
-#include "storage/sqlite_transaction.h"
 
 namespace vesk::backend {
 
@@ -109,7 +109,7 @@ int seedPlans(PlanRepository& plans) {
     return added;
 }
 
-int seedServers(SqliteConnection& db, int serverCount) {
+int seedServers(DbConnection& db, int serverCount) {
     ServerRepository servers(db);
     auto existing = servers.all();
     const auto named = [&existing](const std::string& name) {
@@ -143,7 +143,7 @@ int seedServers(SqliteConnection& db, int serverCount) {
     return added;
 }
 
-void seedDemoAccount(SqliteConnection& db) {
+void seedDemoAccount(DbConnection& db) {
     UserRepository users(db);
     const char* fromEnvironment = std::getenv(DemoSeeder::kPasswordVariable);
     auto user = users.findByEmail(DemoSeeder::kDemoEmail);
@@ -197,8 +197,9 @@ void seedDemoAccount(SqliteConnection& db) {
 
 int DemoSeeder::run(const std::filesystem::path& database, int serverCount) {
     SchemaMigrations::prepare(database);
-    SqliteConnection db(database);
-    SqliteTransaction transaction(db);
+    const auto connection = DbConnection::open(database.string());
+    DbConnection& db = *connection;
+    DbTransaction transaction(db);
     PlanRepository plans(db);
     const int plansAdded = seedPlans(plans);
     const int serversAdded = seedServers(db, serverCount);

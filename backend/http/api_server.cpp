@@ -2,8 +2,9 @@
 
 #include <cctype>
 
+#include "http/client_address.h"
 #include "http/http_error.h"
-#include "storage/sqlite_error.h"
+#include "storage/db_error.h"
 #include "util/log.h"
 
 namespace vesk::backend {
@@ -110,10 +111,11 @@ void ApiServer::installLimitsAndErrors() {
             writeError(response, 500, "Internal server error.");
         });
     if (config_.accessLog) {
-        server_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            logLine(request.remote_addr + " " + request.method + " " + loggablePath(request.path) +
-                    " " + std::to_string(response.status));
-        });
+        server_.set_logger(
+            [this](const httplib::Request& request, const httplib::Response& response) {
+                logLine(clientAddressOf(request, config_.trustedProxies) + " " + request.method +
+                        " " + loggablePath(request.path) + " " + std::to_string(response.status));
+            });
     }
 }
 
@@ -149,9 +151,13 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
             handler(context);
         } catch (const HttpError& error) {
             writeError(response, error.status(), error.what());
-        } catch (const SqliteError& error) {
-            if ((error.code() & 0xff) == 5 /* SQLITE_BUSY */) {
+        } catch (const DbError& error) {
+            if (error.kind() == DbError::Kind::Busy || error.kind() == DbError::Kind::Conflict) {
                 writeError(response, 503, "The server is busy. Please try again.");
+            } else if (error.kind() == DbError::Kind::Unavailable) {
+                logLine("database unavailable on " + request.method + " " +
+                        loggablePath(request.path) + ": " + error.what());
+                writeError(response, 503, "The database is unavailable. Please try again.");
             } else {
                 logLine("database error on " + request.method + " " + loggablePath(request.path) +
                         ": " + error.what());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesk::backend {
 
@@ -21,6 +22,8 @@ struct BackendConfig {
     // minutes: per client address, and per account for password sign-ins.
     int signInsPerAddress = 20;
     int signInsPerAccount = 10;
+    // Addresses of reverse proxies in front (nginx) whose "X-Real-IP" names the client.
+    std::vector<std::string> trustedProxies;
 };
 
 }  // namespace vesk::backend

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "http/backend_config.h"
+#include "http/client_address.h"
 #include "http/json_body.h"
 #include "http/sign_in_throttle.h"
 #include "model/session_store.h"
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -19,13 +20,13 @@ namespace vesk::backend {
 // Everything a route handler works with for one request.
 class RequestContext {
 public:
-    RequestContext(const httplib::Request& request, httplib::Response& response,
-                   SqliteConnection& db, const BackendConfig& config, SignInThrottle& signIns)
+    RequestContext(const httplib::Request& request, httplib::Response& response, DbConnection& db,
+                   const BackendConfig& config, SignInThrottle& signIns)
         : request(request), response(response), db(db), config(config), signIns(signIns) {}
 
     const httplib::Request& request;
     httplib::Response& response;
-    SqliteConnection& db;
+    DbConnection& db;
     const BackendConfig& config;  // publicUrl always set
     SignInThrottle& signIns;
     std::optional<AuthenticatedUser> caller;
@@ -38,7 +39,7 @@ public:
     // page, pageSize or per_page, search, sortBy, sortDir from the query.
     PageRequest pageRequest() const;
     SessionStore sessions() const { return SessionStore(db, config.tokenLifetimeMinutes); }
-    std::string clientAddress() const { return request.remote_addr; }
+    std::string clientAddress() const { return clientAddressOf(request, config.trustedProxies); }
 
     void json(int status, const Json& body) const;
     void html(int status, const std::string& page) const;

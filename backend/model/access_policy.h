@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/session_store.h"
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -23,13 +23,13 @@ struct AccessDecision {
 // device for guests.
 class AccessPolicy {
 public:
-    explicit AccessPolicy(SqliteConnection& db) : db_(db) {}
+    explicit AccessPolicy(DbConnection& db) : db_(db) {}
 
     AccessDecision decide(std::int64_t serverId, const std::string& deviceUid,
                           const std::optional<AuthenticatedUser>& caller);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

@@ -61,7 +61,7 @@ Json AuditLog::page(const PageRequest& request) {
         {"action", "auditable_type"},
         {{"id", "id"}, {"created_at", "created_at"}, {"action", "action"}},
         "id"};
-    return listing.fetch(db_, request, [](const SqliteStatement& row) {
+    return listing.fetch(db_, request, [](const DbStatement& row) {
         return Json{{"id", row.integer(0)},
                     {"action", row.text(1)},
                     {"auditable_type", row.text(2)},

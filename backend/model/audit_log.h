@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -22,7 +22,7 @@ struct AuditEntry {
 
 class AuditLog {
 public:
-    explicit AuditLog(SqliteConnection& db) : db_(db) {}
+    explicit AuditLog(DbConnection& db) : db_(db) {}
 
     // For "updated" pass the whole record before and after: only the members that changed are
     // kept. Call in the transaction of the change itself.
@@ -30,7 +30,7 @@ public:
     Json page(const PageRequest& request);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 
 namespace vesk::backend {
 
@@ -24,7 +24,7 @@ class CheckoutSessions {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 24 * 3600;
 
-    explicit CheckoutSessions(SqliteConnection& db) : db_(db) {}
+    explicit CheckoutSessions(DbConnection& db) : db_(db) {}
 
     // The token for the page address.
     std::string create(std::int64_t userId, std::int64_t planId, const std::string& successUrl,
@@ -33,7 +33,7 @@ public:
     void complete(std::int64_t id, const std::string& status);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

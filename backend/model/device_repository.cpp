@@ -18,7 +18,7 @@ std::string select(const char* where) {
     return std::string("SELECT ") + kColumns + " FROM devices d " + where;
 }
 
-DeviceRecord readDevice(const SqliteStatement& row) {
+DeviceRecord readDevice(const DbStatement& row) {
     DeviceRecord device;
     device.id = row.integer(0);
     device.deviceUid = row.text(1);
@@ -34,7 +34,7 @@ DeviceRecord readDevice(const SqliteStatement& row) {
     return device;
 }
 
-std::optional<DeviceRecord> first(SqliteStatement statement) {
+std::optional<DeviceRecord> first(DbStatement statement) {
     if (!statement.step()) {
         return std::nullopt;
     }
@@ -185,7 +185,7 @@ Json DeviceRepository::page(const PageRequest& request) {
          {"last_seen_at", "d.last_seen_at"},
          {"created_at", "d.created_at"}},
         "d.id"};
-    return listing.fetch(db_, request, [](const SqliteStatement& row) {
+    return listing.fetch(db_, request, [](const DbStatement& row) {
         const auto device = readDevice(row);
         Json owner = nullptr;
         if (device.userId && !row.isNull(kOwnerColumn)) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -30,7 +30,7 @@ struct DeviceRecord : DeviceFields {
 // Client installations, each with its own tunnel account and traffic counters.
 class DeviceRepository {
 public:
-    explicit DeviceRepository(SqliteConnection& db) : db_(db) {}
+    explicit DeviceRepository(DbConnection& db) : db_(db) {}
 
     std::optional<DeviceRecord> find(std::int64_t id);
     std::optional<DeviceRecord> findByUid(const std::string& deviceUid);
@@ -54,7 +54,7 @@ public:
 private:
     void assignTunnelAccount(std::int64_t id);
 
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

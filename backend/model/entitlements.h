@@ -22,7 +22,7 @@ struct Entitlement {
 // Derives entitlements from the account's plan and the free plan; reads each plan once.
 class Entitlements {
 public:
-    explicit Entitlements(SqliteConnection& db) : plans_(db) {}
+    explicit Entitlements(DbConnection& db) : plans_(db) {}
 
     Entitlement forUser(const UserRecord& user, std::int64_t now);
     Entitlement forGuest();

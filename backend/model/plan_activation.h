@@ -21,7 +21,7 @@ struct PlanChange {
 // transaction. Buying the plan that is already running extends it from its current end.
 class PlanActivation {
 public:
-    explicit PlanActivation(SqliteConnection& db) : users_(db), history_(db) {}
+    explicit PlanActivation(DbConnection& db) : users_(db), history_(db) {}
 
     // The history entry written.
     SubscriptionEntry apply(const UserRecord& user, const PlanRecord& plan,

@@ -15,7 +15,7 @@ std::string select(const char* tail) {
     return std::string("SELECT ") + kColumns + " FROM plans " + tail;
 }
 
-PlanRecord readPlan(const SqliteStatement& row) {
+PlanRecord readPlan(const DbStatement& row) {
     PlanRecord plan;
     plan.id = row.integer(0);
     plan.key = row.text(1);
@@ -30,7 +30,7 @@ PlanRecord readPlan(const SqliteStatement& row) {
     return plan;
 }
 
-std::optional<PlanRecord> first(SqliteStatement statement) {
+std::optional<PlanRecord> first(DbStatement statement) {
     if (!statement.step()) {
         return std::nullopt;
     }
@@ -118,7 +118,7 @@ Json PlanRepository::page(const PageRequest& request) {
                                        {"created_at", "created_at"}},
                                       "id"};
     return listing.fetch(db_, request,
-                         [](const SqliteStatement& row) { return toJson(readPlan(row)); });
+                         [](const DbStatement& row) { return toJson(readPlan(row)); });
 }
 
 Json PlanRepository::toJson(const PlanRecord& plan) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -32,7 +32,7 @@ struct PlanRecord : PlanFields {
 // Subscription plans on offer.
 class PlanRepository {
 public:
-    explicit PlanRepository(SqliteConnection& db) : db_(db) {}
+    explicit PlanRepository(DbConnection& db) : db_(db) {}
 
     std::vector<PlanRecord> all();
     std::optional<PlanRecord> find(std::int64_t id);
@@ -49,7 +49,7 @@ public:
     static Json toJson(const PlanRecord& plan);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

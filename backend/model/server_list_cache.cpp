@@ -4,13 +4,13 @@
 
 namespace vesk::backend {
 
-std::int64_t ServerListCache::revision(SqliteConnection& db) {
+std::int64_t ServerListCache::revision(DbConnection& db) {
     auto statement = db.prepare("SELECT value FROM revisions WHERE name = 'servers'");
     statement.step();
     return statement.integer(0);
 }
 
-std::shared_ptr<const std::string> ServerListCache::get(SqliteConnection& db, bool paidPlanActive) {
+std::shared_ptr<const std::string> ServerListCache::get(DbConnection& db, bool paidPlanActive) {
     const auto current = revision(db);
     std::lock_guard lock(mutex_);
     if (current != revision_) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 
 namespace vesk::backend {
 
@@ -15,10 +15,10 @@ namespace vesk::backend {
 // far more than reading the change counter.
 class ServerListCache {
 public:
-    std::shared_ptr<const std::string> get(SqliteConnection& db, bool paidPlanActive);
+    std::shared_ptr<const std::string> get(DbConnection& db, bool paidPlanActive);
 
 private:
-    static std::int64_t revision(SqliteConnection& db);
+    static std::int64_t revision(DbConnection& db);
 
     std::mutex mutex_;
     std::int64_t revision_ = -1;

@@ -65,7 +65,7 @@ const ServerSql& sql() {
     return instance;
 }
 
-ServerRecord readServer(const SqliteStatement& row) {
+ServerRecord readServer(const DbStatement& row) {
     ServerRecord server;
     int column = 0;
     server.id = row.integer(column++);
@@ -83,7 +83,7 @@ ServerRecord readServer(const SqliteStatement& row) {
     return server;
 }
 
-std::vector<ServerRecord> readAll(SqliteStatement statement) {
+std::vector<ServerRecord> readAll(DbStatement statement) {
     std::vector<ServerRecord> servers;
     while (statement.step()) {
         servers.push_back(readServer(statement));
@@ -92,7 +92,7 @@ std::vector<ServerRecord> readAll(SqliteStatement statement) {
 }
 
 // Binds the text fields, then the other fields, starting at parameter 1; answers the next index.
-int bindFields(SqliteStatement& statement, const ServerFields& fields) {
+int bindFields(DbStatement& statement, const ServerFields& fields) {
     int index = 0;
     for (const auto& field : serverTextFields()) {
         statement.bindAt(++index, fields.*field.member);

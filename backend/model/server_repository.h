@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -43,7 +43,7 @@ const std::vector<ServerTextField>& serverTextFields();
 // Tunnel servers.
 class ServerRepository {
 public:
-    explicit ServerRepository(SqliteConnection& db) : db_(db) {}
+    explicit ServerRepository(DbConnection& db) : db_(db) {}
 
     std::vector<ServerRecord> all();
     std::vector<ServerRecord> published();  // the public ones, for the client's list
@@ -60,7 +60,7 @@ public:
     static Json toAdminJson(const ServerRecord& server);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

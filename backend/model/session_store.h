@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 
 namespace vesk::backend {
 
@@ -27,7 +27,7 @@ class SessionStore {
 public:
     static constexpr std::int64_t kRefreshLifetimeSeconds = 30LL * 24 * 3600;
 
-    SessionStore(SqliteConnection& db, std::int64_t accessLifetimeMinutes)
+    SessionStore(DbConnection& db, std::int64_t accessLifetimeMinutes)
         : db_(db), accessLifetimeMinutes_(accessLifetimeMinutes) {}
 
     // Call inside a write transaction.
@@ -41,7 +41,7 @@ public:
 private:
     IssuedTokens issue(std::int64_t sessionId, std::string refreshToken, std::int64_t now);
 
-    SqliteConnection& db_;
+    DbConnection& db_;
     std::int64_t accessLifetimeMinutes_;
 };
 

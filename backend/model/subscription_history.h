@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -29,7 +29,7 @@ struct SubscriptionEntry {
 // Every plan an account was given, newest first.
 class SubscriptionHistory {
 public:
-    explicit SubscriptionHistory(SqliteConnection& db) : db_(db) {}
+    explicit SubscriptionHistory(DbConnection& db) : db_(db) {}
 
     std::int64_t append(const SubscriptionEntry& entry);
     Json forUser(std::int64_t userId);
@@ -37,7 +37,7 @@ public:
     static Json toJson(const SubscriptionEntry& entry);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

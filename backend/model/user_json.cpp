@@ -56,13 +56,13 @@ Json UserJson::admin(const UserRecord& user, const Entitlement& entitlement,
                 {"created_at", Timestamp::format(user.createdAt)}};
 }
 
-Json UserJson::account(SqliteConnection& db, const UserRecord& user) {
+Json UserJson::account(DbConnection& db, const UserRecord& user) {
     Entitlements entitlements(db);
     return account(user, entitlements.forUser(user, Timestamp::now()),
                    UserRepository(db).usage(user.id).trafficUsed());
 }
 
-Json UserJson::admin(SqliteConnection& db, const UserRecord& user) {
+Json UserJson::admin(DbConnection& db, const UserRecord& user) {
     Entitlements entitlements(db);
     return admin(user, entitlements.forUser(user, Timestamp::now()),
                  UserRepository(db).usage(user.id));

@@ -17,8 +17,8 @@ public:
                       const UsageTotals& usage);
 
     // The same, reading the plan and the usage from the database.
-    static Json account(SqliteConnection& db, const UserRecord& user);
-    static Json admin(SqliteConnection& db, const UserRecord& user);
+    static Json account(DbConnection& db, const UserRecord& user);
+    static Json admin(DbConnection& db, const UserRecord& user);
 };
 
 }  // namespace vesk::backend

@@ -19,7 +19,7 @@ std::string select(const char* where) {
     return std::string("SELECT ") + kColumns + " FROM users u " + where;
 }
 
-UserRecord readUser(const SqliteStatement& row) {
+UserRecord readUser(const DbStatement& row) {
     UserRecord user;
     user.id = row.integer(0);
     user.uuid = row.text(1);
@@ -43,7 +43,7 @@ UserRecord readUser(const SqliteStatement& row) {
     return user;
 }
 
-std::optional<UserRecord> first(SqliteStatement statement) {
+std::optional<UserRecord> first(DbStatement statement) {
     if (!statement.step()) {
         return std::nullopt;
     }
@@ -144,7 +144,7 @@ Json UserRepository::page(
                                        {"devices_count", "devices"},
                                        {"created_at", "u.created_at"}},
                                       "u.id"};
-    return listing.fetch(db_, request, [&toJson](const SqliteStatement& row) {
+    return listing.fetch(db_, request, [&toJson](const DbStatement& row) {
         const UsageTotals usage{row.integer(kColumnCount), row.integer(kColumnCount + 1),
                                 row.integer(kColumnCount + 2)};
         return toJson(readUser(row), usage);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -59,7 +59,7 @@ struct UsageTotals {
 // User accounts. E-mail addresses and codes are matched without regard to letter case.
 class UserRepository {
 public:
-    explicit UserRepository(SqliteConnection& db) : db_(db) {}
+    explicit UserRepository(DbConnection& db) : db_(db) {}
 
     std::optional<UserRecord> find(std::int64_t id);
     std::optional<UserRecord> findByEmail(const std::string& email);
@@ -75,7 +75,7 @@ public:
               const std::function<Json(const UserRecord&, const UsageTotals&)>& toJson);
 
 private:
-    SqliteConnection& db_;
+    DbConnection& db_;
 };
 
 }  // namespace vesk::backend

@@ -64,7 +64,7 @@ DeviceFields applyBody(const JsonBody& body, DeviceFields fields) {
     return fields;
 }
 
-void checkReferences(SqliteConnection& db, const DeviceFields& fields, std::int64_t selfId) {
+void checkReferences(DbConnection& db, const DeviceFields& fields, std::int64_t selfId) {
     if (const auto other = DeviceRepository(db).findByUid(fields.deviceUid);
         other && other->id != selfId) {
         throw HttpError::invalid("The device_uid has already been taken.");

@@ -23,7 +23,7 @@ constexpr const char* kType = "User";
 constexpr const char* kNotFound = "User not found.";
 constexpr auto kMaxId = std::numeric_limits<std::int64_t>::max();
 
-PlanRecord existingPlan(SqliteConnection& db, std::int64_t planId) {
+PlanRecord existingPlan(DbConnection& db, std::int64_t planId) {
     auto plan = PlanRepository(db).find(planId);
     if (!plan) {
         throw HttpError::invalid("The selected plan does not exist.");

@@ -15,7 +15,7 @@ namespace vesk::backend {
 // administrator moves a device to another account, at its owner's request.
 class DeviceClaim {
 public:
-    explicit DeviceClaim(SqliteConnection& db) : devices_(db) {}
+    explicit DeviceClaim(DbConnection& db) : devices_(db) {}
 
     // Registers or refreshes the device for `caller` (none for a guest); none when another
     // account owns it, which is then left as it is. Runs inside the caller's transaction.

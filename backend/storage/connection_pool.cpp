@@ -2,24 +2,36 @@
 
 namespace vesk::backend {
 
+ConnectionPool::ConnectionPool(std::string location) : location_(std::move(location)) {
+    if (engineOf(location_) == DbEngine::Sqlite) {
+        writer_ = std::make_unique<GroupCommitWriter>(location_);
+    }
+}
+
 ConnectionPool::Lease ConnectionPool::lease() {
-    std::unique_ptr<SqliteConnection> connection;
+    std::unique_ptr<DbConnection> connection;
     {
         std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
+        while (!idle_.empty() && !connection) {
             connection = std::move(idle_.back());
             idle_.pop_back();
+            if (connection->broken()) {
+                connection.reset();
+            }
         }
     }
     if (!connection) {
-        connection = std::make_unique<SqliteConnection>(file_);
-        connection->setGroupWriter(&writer_);
+        connection = DbConnection::open(location_);
+        connection->setGroupWriter(writer_.get());
     }
     return Lease(connection.release(), Return{this});
 }
 
-void ConnectionPool::giveBack(SqliteConnection* connection) {
-    std::unique_ptr<SqliteConnection> owned(connection);
+void ConnectionPool::giveBack(DbConnection* connection) {
+    std::unique_ptr<DbConnection> owned(connection);
+    if (owned->broken()) {
+        return;
+    }
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(owned));
 }

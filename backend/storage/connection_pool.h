@@ -1,41 +1,44 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "storage/db_connection.h"
 #include "storage/group_commit_writer.h"
-#include "storage/sqlite_connection.h"
 
 namespace vesk::backend {
 
-// Hands out SQLite connections to request threads; one connection serves one thread at a time
-// and goes back to the pool when the lease ends. Grows on demand, never shrinks. Write
-// transactions on a leased connection go through the pool's one group-commit writer.
+// Hands out database connections to request threads; one connection serves one thread at a
+// time and goes back to the pool when the lease ends. Grows on demand, never shrinks. A
+// connection whose server went away is dropped, and the next lease connects afresh. On SQLite,
+// write transactions on a leased connection go through the pool's one group-commit writer.
 class ConnectionPool {
     struct Return {
         ConnectionPool* pool;
-        void operator()(SqliteConnection* connection) const { pool->giveBack(connection); }
+        void operator()(DbConnection* connection) const { pool->giveBack(connection); }
     };
 
 public:
-    using Lease = std::unique_ptr<SqliteConnection, Return>;
+    using Lease = std::unique_ptr<DbConnection, Return>;
 
-    explicit ConnectionPool(std::filesystem::path file) : file_(std::move(file)), writer_(file_) {}
+    // `location` as DbConnection::open takes it.
+    explicit ConnectionPool(std::string location);
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
+    // Throws a DbError when no connection can be made.
     Lease lease();
-    const std::filesystem::path& file() const { return file_; }
+    const std::string& location() const { return location_; }
 
 private:
-    void giveBack(SqliteConnection* connection);
+    void giveBack(DbConnection* connection);
 
-    std::filesystem::path file_;
-    GroupCommitWriter writer_;
+    std::string location_;
+    std::unique_ptr<GroupCommitWriter> writer_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<SqliteConnection>> idle_;
+    std::vector<std::unique_ptr<DbConnection>> idle_;
 };
 
 }  // namespace vesk::backend

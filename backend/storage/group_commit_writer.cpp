@@ -1,6 +1,6 @@
 #include "storage/group_commit_writer.h"
 
-#include "storage/sqlite_error.h"
+#include "storage/db_error.h"
 
 namespace vesk::backend {
 
@@ -23,8 +23,7 @@ GroupCommitWriter::~GroupCommitWriter() {
     thread_.join();
 }
 
-void GroupCommitWriter::run(SqliteConnection& requestConnection,
-                            const std::function<void()>& body) {
+void GroupCommitWriter::run(DbConnection& requestConnection, const std::function<void()>& body) {
     Job job{&requestConnection, &body, {}};
     auto done = job.outcome.get_future();
     {
@@ -111,8 +110,9 @@ void GroupCommitWriter::runInSavepoint(Job& job, std::vector<Job*>& kept) {
     }
     // SQLite ended the whole group (a full disk, an I/O error): the work of the transactions
     // kept so far is gone, so their callers hear of it.
-    failAll(kept, std::make_exception_ptr(
-                      SqliteError(1, "the database rolled back a group of write transactions")));
+    failAll(kept,
+            std::make_exception_ptr(DbError(
+                DbError::Kind::Failed, "the database rolled back a group of write transactions")));
     kept.clear();
 }
 

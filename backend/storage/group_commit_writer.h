@@ -29,11 +29,11 @@ public:
     // Runs `body` on the writer thread as one transaction; while it runs, every statement
     // through `requestConnection` goes to the writer's connection. Returns once the work is
     // durable; throws what `body` threw (nothing of it kept) or the group's COMMIT error.
-    void run(SqliteConnection& requestConnection, const std::function<void()>& body);
+    void run(DbConnection& requestConnection, const std::function<void()>& body);
 
 private:
     struct Job {
-        SqliteConnection* requestConnection;
+        DbConnection* requestConnection;
         const std::function<void()>* body;
         std::promise<void> outcome;
     };

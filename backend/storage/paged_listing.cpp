@@ -23,8 +23,8 @@ std::string likePattern(std::string_view search) {
 
 }  // namespace
 
-Json PagedListing::fetch(SqliteConnection& db, const PageRequest& request,
-                         const std::function<Json(const SqliteStatement&)>& toJson) const {
+Json PagedListing::fetch(DbConnection& db, const PageRequest& request,
+                         const std::function<Json(const DbStatement&)>& toJson) const {
     const auto sort = std::find_if(sortColumns.begin(), sortColumns.end(), [&](const auto& column) {
         return column.first == request.sortBy;
     });
@@ -48,7 +48,7 @@ Json PagedListing::fetch(SqliteConnection& db, const PageRequest& request,
 
     std::int64_t total = 0;
     {
-        auto count = db.prepare("SELECT COUNT(*) FROM (" + base + ")");
+        auto count = db.prepare("SELECT COUNT(*) FROM (" + base + ") AS listing");
         if (!request.search.empty()) {
             count.bindAt(1, likePattern(request.search));
         }

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "storage/db_connection.h"
 #include "storage/page_request.h"
-#include "storage/sqlite_connection.h"
 #include "util/json.h"
 
 namespace vesk::backend {
@@ -23,8 +23,8 @@ struct PagedListing {
 
     // {"data": [...], "current_page", "last_page", "per_page", "total"}; a page past the end
     // answers an empty "data". An unknown sort column raises a 422.
-    Json fetch(SqliteConnection& db, const PageRequest& request,
-               const std::function<Json(const SqliteStatement&)>& toJson) const;
+    Json fetch(DbConnection& db, const PageRequest& request,
+               const std::function<Json(const DbStatement&)>& toJson) const;
 };
 
 }  // namespace vesk::backend

@@ -4,15 +4,24 @@
 #include <stdexcept>
 #include <string>
 
-#include "storage/sqlite_transaction.h"
+#include "storage/db_transaction.h"
+#include "storage/postgres_dialect.h"
+#include "storage/sqlite_connection.h"
 
 namespace vesk::backend {
 
 namespace {
 
 // Never edit a step once released: add a new one.
+// One step of the schema. `sql` is written for SQLite; PostgreSQL runs `postgresSql` where the
+// two differ beyond what postgresSchema() translates (triggers), else the translation.
+struct Step {
+    const char* sql;
+    const char* postgresSql = nullptr;
+};
+
 constexpr std::array kSteps = {
-    R"sql(
+    Step{R"sql(
 CREATE TABLE plans (
     id INTEGER PRIMARY KEY,
     plan_key TEXT NOT NULL UNIQUE,
@@ -161,10 +170,10 @@ CREATE TABLE audit_logs (
     new_values TEXT,
     created_at INTEGER NOT NULL
 );
-)sql",
+)sql"},
     // A counter that moves with every change to the servers, whoever makes it, so the
     // rendered server list can be kept until it does.
-    R"sql(
+    Step{R"sql(
 CREATE TABLE revisions (
     name TEXT PRIMARY KEY,
     value INTEGER NOT NULL
@@ -177,12 +186,61 @@ BEGIN UPDATE revisions SET value = value + 1 WHERE name = 'servers'; END;
 CREATE TRIGGER servers_deleted AFTER DELETE ON servers
 BEGIN UPDATE revisions SET value = value + 1 WHERE name = 'servers'; END;
 )sql",
+         R"sql(
+CREATE TABLE revisions (
+    name TEXT PRIMARY KEY,
+    value BIGINT NOT NULL
+);
+INSERT INTO revisions (name, value) VALUES ('servers', 0);
+CREATE FUNCTION servers_changed() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN UPDATE revisions SET value = value + 1 WHERE name = 'servers'; RETURN NULL; END;
+$body$;
+CREATE TRIGGER servers_changed AFTER INSERT OR UPDATE OR DELETE ON servers
+FOR EACH ROW EXECUTE FUNCTION servers_changed();
+)sql"},
 };
 
-int currentVersion(SqliteConnection& connection) {
-    auto statement = connection.prepare("PRAGMA user_version");
+// Where each engine keeps the version: SQLite in the file's user_version, PostgreSQL in a
+// table of its own.
+int currentVersion(DbConnection& connection) {
+    auto statement = connection.prepare(connection.engine() == DbEngine::Postgres
+                                            ? "SELECT COALESCE(MAX(version), 0) FROM schema_version"
+                                            : "PRAGMA user_version");
     statement.step();
     return static_cast<int>(statement.integer(0));
+}
+
+void setVersion(DbConnection& connection, int version) {
+    if (connection.engine() == DbEngine::Postgres) {
+        connection.execute("DELETE FROM schema_version");
+        connection.prepare("INSERT INTO schema_version (version) VALUES (?)").bind(version).run();
+    } else {
+        // PRAGMA takes no bound parameters; the value is our own constant.
+        connection.execute(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+}
+
+std::string stepText(const Step& step, DbEngine engine) {
+    if (engine == DbEngine::Sqlite) {
+        return step.sql;
+    }
+    return step.postgresSql ? step.postgresSql : postgresSchema(step.sql);
+}
+
+void preparePostgres(DbConnection& connection) {
+    // Several backends may start at once: one migrates, the others wait and find it done.
+    constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7345120021)";
+    connection.execute(kMigrationLock);
+    try {
+        connection.execute(
+            "CREATE EXTENSION IF NOT EXISTS citext;"
+            "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        SchemaMigrations::apply(connection);
+    } catch (...) {
+        connection.execute("SELECT pg_advisory_unlock_all()");
+        throw;
+    }
+    connection.execute("SELECT pg_advisory_unlock_all()");
 }
 
 }  // namespace
@@ -191,23 +249,28 @@ int SchemaMigrations::latestVersion() {
     return static_cast<int>(kSteps.size());
 }
 
-void SchemaMigrations::apply(SqliteConnection& connection) {
-    SqliteTransaction transaction(connection);
+void SchemaMigrations::apply(DbConnection& connection) {
+    DbTransaction transaction(connection);
     const int from = currentVersion(connection);
     if (from > latestVersion()) {
         throw std::runtime_error("the database was written by a newer version of vesk_backend");
     }
     for (int version = from; version < latestVersion(); ++version) {
-        connection.execute(kSteps[static_cast<std::size_t>(version)]);
+        const auto text = stepText(kSteps[static_cast<std::size_t>(version)], connection.engine());
+        connection.execute(text.c_str());
     }
     if (from < latestVersion()) {
-        // PRAGMA takes no bound parameters; the value is our own constant.
-        connection.execute(("PRAGMA user_version = " + std::to_string(latestVersion())).c_str());
+        setVersion(connection, latestVersion());
     }
     transaction.commit();
 }
 
-void SchemaMigrations::prepare(const std::filesystem::path& file) {
+void SchemaMigrations::prepare(const std::string& location) {
+    if (engineOf(location) == DbEngine::Postgres) {
+        preparePostgres(*DbConnection::open(location));
+        return;
+    }
+    const std::filesystem::path file(location);
     const auto folder = file.parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder)) {
         // Password and token hashes live here: keep the folder private.

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <filesystem>
+#include <string>
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 
 namespace vesk::backend {
 
-// Brings a database file up to the current schema. Each step runs once, in its own
-// transaction; the schema version is kept in SQLite's user_version.
+// Brings a database up to the current schema. Each step runs once, in its own transaction; the
+// schema version is kept in SQLite's user_version, or in PostgreSQL's table schema_version.
 class SchemaMigrations {
 public:
-    // Creates the file (and its folder) when missing, switches it to WAL and migrates it.
-    static void prepare(const std::filesystem::path& file);
-    static void apply(SqliteConnection& connection);
+    // Migrates the database `location` names (see engineOf). A SQLite file (and its folder) is
+    // created when missing and switched to WAL.
+    static void prepare(const std::string& location);
+    static void apply(DbConnection& connection);
     static int latestVersion();
 };
 

@@ -3,53 +3,37 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
-#include "storage/sqlite_statement.h"
+#include "storage/db_connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vesk::backend {
 
-class GroupCommitWriter;
-
-// One SQLite connection, used by one thread at a time. Statements are prepared once and kept,
-// so a hot query costs no parsing after its first use.
-class SqliteConnection {
+// A connection to one SQLite file (foreign keys on, every commit flushed to the disk).
+class SqliteConnection : public DbConnection {
 public:
     explicit SqliteConnection(const std::filesystem::path& file);
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
-    ~SqliteConnection();
+    ~SqliteConnection() override;
 
-    // A statement for `sql`; the cached one when it is free, else a fresh one-off.
-    SqliteStatement prepare(std::string_view sql);
-    // Runs SQL without parameters (schema changes, pragmas, transaction control).
-    void execute(const char* sql);
-    std::int64_t lastInsertId() const;
-    int changes() const;
-    // False between statements outside any transaction.
-    bool inTransaction() const;
+    DbEngine engine() const override { return DbEngine::Sqlite; }
 
-    // The writer that write transactions on this connection join, if any.
-    GroupCommitWriter* groupWriter() const { return groupWriter_; }
-    void setGroupWriter(GroupCommitWriter* writer) { groupWriter_ = writer; }
-    // While set, every statement runs on `other` instead (a write transaction in progress).
-    void routeTo(SqliteConnection* other) { routedTo_ = other; }
+protected:
+    StatementCursor* cursorFor(std::string_view sql) override;
+    void executeHere(const char* sql) override;
+    std::int64_t lastInsertIdHere() override;
+    int changesHere() const override;
+    bool inTransactionHere() const override;
 
 private:
-    struct CachedStatement {
-        sqlite3_stmt* statement = nullptr;
-        bool busy = false;
-    };
+    class Cursor;
 
     sqlite3_stmt* compile(std::string_view sql, unsigned flags);
 
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache_;
-    GroupCommitWriter* groupWriter_ = nullptr;
-    SqliteConnection* routedTo_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Cursor>> cache_;
 };
 
 }  // namespace vesk::backend

@@ -1,6 +1,6 @@
 #include "tests/backend/backend_test.h"
 
-#include <sqlite3.h>
+#include "storage/db_connection.h"
 
 #include <atomic>
 #include <memory>
@@ -53,20 +53,11 @@ std::string BackendTest::adminToken() {
 }
 
 void BackendTest::executeSql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(backend().databasePath().c_str(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open the backend database");
-    }
-    sqlite3_busy_timeout(db, 10000);
-    char* error = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (result != SQLITE_OK) {
-        throw std::runtime_error("SQL failed: " + message);
-    }
+    executeSql(backend().database(), sql);
+}
+
+void BackendTest::executeSql(const std::string& database, const std::string& sql) {
+    vesk::backend::DbConnection::open(database)->execute(sql.c_str());
 }
 
 }  // namespace vesk::testing

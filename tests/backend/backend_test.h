@@ -34,9 +34,11 @@ public:
     static std::string uniqueEmail();
     static std::string uniqueText(const std::string& prefix);
     static std::string adminToken();
-    // Runs SQL on the database file under the running backend, to stage what only time would
-    // bring (an expired token, a plan that has ended).
+    // Runs SQL on the database under the running backend, to stage what only time would bring
+    // (an expired token, a plan that has ended).
     static void executeSql(const std::string& sql);
+    // The same on the database `database` names (a file path or a postgresql:// URL).
+    static void executeSql(const std::string& database, const std::string& sql);
 };
 
 }  // namespace vesk::testing

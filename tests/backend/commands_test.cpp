@@ -1,5 +1,4 @@
 // The sub-commands create-admin and seed-demo.
-#include <sqlite3.h>
 
 #include <set>
 
@@ -95,12 +94,9 @@ TEST(SeedDemoCommand, IsIdempotentAndPrintsAGeneratedPasswordOnce) {
 TEST(ServeCommand, RefusesADatabaseFromANewerVersion) {
     BackendProcess backend(bareSetup());
     backend.kill();
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(backend.databasePath().c_str(), &db);
-        sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    BackendTest::executeSql(backend.database(), BackendProcess::onPostgres()
+                                                    ? "UPDATE schema_version SET version = 999"
+                                                    : "PRAGMA user_version = 999");
     EXPECT_THROW(backend.restart(), std::runtime_error);
 }
 

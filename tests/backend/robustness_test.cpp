@@ -1,6 +1,7 @@
 // Bad input never breaks the server; limits hold; committed data survives a killed process.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -202,6 +203,123 @@ TEST(Durability, AcknowledgedWritesSurviveAKillDuringConcurrentWrites) {
         const auto again = after.post("/api/device/register", {{"device_uid", uid}});
         ASSERT_EQ(again.status, 200) << uid << " was acknowledged but is gone: " << again.text;
         EXPECT_EQ(again.json["xray_client_uuid"], xrayClientUuid) << uid;
+    }
+}
+
+// The database server goes away under a running backend and comes back: meanwhile reads,
+// writes and sign-ins answer 503 with a message (never a success that was not stored), and
+// afterwards the same process serves again, with what was stored before.
+TEST(DatabaseOutage, AnswersUnavailableWhileTheDatabaseServerIsDownAndRecoversWhenItReturns) {
+    if (!BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "a SQLite file does not go away under the server";
+    }
+    BackendProcess backend;
+    const ApiClient client(backend.host(), backend.port());
+    const auto signup = client.post("/api/signup", {{"name", "Patient"},
+                                                    {"email", "patient@example.org"},
+                                                    {"password", "waiting it out"},
+                                                    {"device_uid", "patient-device"}});
+    ASSERT_EQ(signup.status, 201) << signup.text;
+    const std::string token = signup.json["accessToken"];
+    const auto request = [&](int index) {
+        switch (index) {
+            case 0:
+                return client.get("/api/vpn/servers", token);
+            case 1:
+                return client.get("/api/me", token);
+            case 2:
+                return client.post("/api/device/register", {{"device_uid", "patient-device"}},
+                                   token);
+            default:
+                return client.post("/api/login", {{"email", "patient@example.org"},
+                                                  {"password", "waiting it out"}});
+        }
+    };
+    constexpr int kRequests = 4;
+    for (int i = 0; i < kRequests; ++i) {
+        ASSERT_EQ(request(i).status, 200) << i;
+    }
+
+    backend.postgres()->stop();
+    // More rounds than the server has pooled connections, so every one of them meets the gap.
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < kRequests; ++i) {
+            const auto reply = request(i);
+            EXPECT_EQ(reply.status, 503) << i << ": " << reply.text;
+            EXPECT_EQ(reply.message(), "The database is unavailable. Please try again.") << i;
+        }
+    }
+
+    backend.postgres()->start();
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < kRequests; ++i) {
+            const auto reply = request(i);
+            EXPECT_EQ(reply.status, 200) << i << ": " << reply.text;
+        }
+    }
+    EXPECT_EQ(client.get("/api/user/usage-total", token).json["devices_count"], 1);
+}
+
+// Requests already on their way when the database server stops (some of them halfway through
+// their statements) answer 503 with a message, never 500 or a success; once it is back, every
+// one of the same workers gets through again.
+TEST(DatabaseOutage, RequestsInFlightWhenTheDatabaseStopsAnswerUnavailable) {
+    if (!BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "a SQLite file does not go away under the server";
+    }
+    BackendProcess backend;
+    constexpr int kWorkers = 8;
+    enum class Phase { Before, Down, Back };
+    std::atomic<Phase> phase{Phase::Before};
+    std::atomic<int> served{0};
+    std::atomic<int> unavailable{0};
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::vector<std::future<std::vector<std::string>>> workers;
+    for (int worker = 0; worker < kWorkers; ++worker) {
+        workers.push_back(std::async(std::launch::async, [&, worker] {
+            const ApiClient own(backend.host(), backend.port());
+            std::vector<std::string> faults;
+            bool servedAfterReturn = false;
+            for (int n = 0; !servedAfterReturn && faults.size() < 5; ++n) {
+                if (std::chrono::steady_clock::now() > giveUpAt) {
+                    faults.push_back("not served again after the database came back");
+                    break;
+                }
+                const bool back = phase == Phase::Back;
+                const auto reply = own.post(
+                    "/api/device/register",
+                    {{"device_uid", "w" + std::to_string(worker) + "-" + std::to_string(n)}});
+                if (reply.status == 503) {
+                    ++unavailable;
+                    if (reply.message() != "The database is unavailable. Please try again.") {
+                        faults.push_back("503 without its message: " + reply.text);
+                    }
+                } else if (reply.status == 201) {
+                    ++served;
+                } else {
+                    faults.push_back(std::to_string(reply.status) + " " + reply.text);
+                }
+                servedAfterReturn = back && reply.status == 201;
+            }
+            return faults;
+        }));
+    }
+    // Let the workers get going, stop the server under them, wait for them to notice.
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    waitFor([&] { return served >= kWorkers * 2; });
+    backend.postgres()->stop();
+    phase = Phase::Down;
+    waitFor([&] { return unavailable >= kWorkers * 3; });
+    EXPECT_GE(unavailable, kWorkers * 3);
+    backend.postgres()->start();
+    phase = Phase::Back;
+    for (auto& worker : workers) {
+        EXPECT_EQ(worker.get(), std::vector<std::string>{});
     }
 }
 

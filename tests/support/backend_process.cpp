@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace vesk::testing {
@@ -19,8 +20,21 @@ std::filesystem::path BackendProcess::executable() {
     return VESK_BACKEND_EXECUTABLE;
 }
 
-BackendProcess::BackendProcess(Setup setup)
-    : setup_(std::move(setup)), database_(PathFromUtf8(folder_.Path("backend.sqlite3"))) {
+bool BackendProcess::onPostgres() {
+    const char* engine = std::getenv("VESK_TEST_DATABASE");
+    return engine && std::string(engine) == "postgresql";
+}
+
+BackendProcess::BackendProcess(Setup setup) : setup_(std::move(setup)) {
+    if (!setup_.database.empty()) {
+        database_ = setup_.database;
+    } else if (onPostgres()) {
+        postgres_ = std::make_unique<TestPostgres>();
+        postgres_->start();
+        database_ = postgres_->url();
+    } else {
+        database_ = folder_.Path("backend.sqlite3");
+    }
     if (!setup_.adminPassword.empty()) {
         ChildProcess::Options options;
         options.environment = {{"VESK_ADMIN_PASSWORD", setup_.adminPassword}};
@@ -54,14 +68,14 @@ std::pair<int, std::string> BackendProcess::command(const std::vector<std::strin
     ChildProcess::Options options = extra;
     options.arguments = {executable().string()};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-    options.arguments.insert(options.arguments.end(), {"--database", database_.string()});
+    options.arguments.insert(options.arguments.end(), {"--database", database_});
     return ChildProcess::run(options, kStartLimit);
 }
 
 void BackendProcess::start() {
     ChildProcess::Options options;
-    options.arguments = {executable().string(), "--host",          host(), "--port", "0",
-                         "--database",          database_.string()};
+    options.arguments = {executable().string(), "--host", host(), "--port", "0",
+                         "--database",          database_};
     // Defaults of the tests, unless the setup names the option itself.
     const auto byDefault = [this, &options](const std::string& name, const std::string& value) {
         const auto& extra = setup_.extraArguments;

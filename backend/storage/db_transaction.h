@@ -1,19 +1,20 @@
 #pragma once
 
-#include "storage/sqlite_connection.h"
+#include "storage/db_connection.h"
 
 namespace vesk::backend {
 
 // A write transaction: takes the write lock at the start (BEGIN IMMEDIATE), so two writers
-// never deadlock on a lock upgrade. Rolled back unless committed.
-class SqliteTransaction {
+// never deadlock on a lock upgrade; on PostgreSQL it runs SERIALIZABLE instead. Rolled back
+// unless committed.
+class DbTransaction {
 public:
-    explicit SqliteTransaction(SqliteConnection& connection) : connection_(connection) {
+    explicit DbTransaction(DbConnection& connection) : connection_(connection) {
         connection_.execute("BEGIN IMMEDIATE");
     }
-    SqliteTransaction(const SqliteTransaction&) = delete;
-    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
-    ~SqliteTransaction() {
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    ~DbTransaction() {
         if (open_) {
             try {
                 connection_.execute("ROLLBACK");
@@ -29,7 +30,7 @@ public:
     }
 
 private:
-    SqliteConnection& connection_;
+    DbConnection& connection_;
     bool open_ = true;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3_stmt;
+#include "storage/statement_cursor.h"
 
 namespace vesk::backend {
 
@@ -15,32 +15,36 @@ struct Blob {
 };
 
 // One prepared statement in use. Values are only ever bound as parameters, never pasted into
-// the SQL text. Destroying the object resets the statement (cached) or finalizes it (one-off).
-class SqliteStatement {
+// the SQL text. Destroying the object hands the statement back to its connection.
+class DbStatement {
 public:
-    SqliteStatement(sqlite3_stmt* statement, bool* busyFlag);
-    SqliteStatement(SqliteStatement&& other) noexcept;
-    SqliteStatement(const SqliteStatement&) = delete;
-    SqliteStatement& operator=(const SqliteStatement&) = delete;
-    SqliteStatement& operator=(SqliteStatement&&) = delete;
-    ~SqliteStatement();
+    explicit DbStatement(StatementCursor* cursor) : cursor_(cursor) {}
+    DbStatement(DbStatement&& other) noexcept : cursor_(other.cursor_) { other.cursor_ = nullptr; }
+    DbStatement(const DbStatement&) = delete;
+    DbStatement& operator=(const DbStatement&) = delete;
+    DbStatement& operator=(DbStatement&&) = delete;
+    ~DbStatement() {
+        if (cursor_) {
+            cursor_->finish();
+        }
+    }
 
     // Binds the arguments to parameters 1..n, in order.
     template <typename... Values>
-    SqliteStatement& bind(const Values&... values) {
+    DbStatement& bind(const Values&... values) {
         int index = 0;
         (bindAt(++index, values), ...);
         return *this;
     }
 
-    void bindAt(int index, std::int64_t value);
+    void bindAt(int index, std::int64_t value) { cursor_->bindInteger(index, value); }
     void bindAt(int index, int value) { bindAt(index, static_cast<std::int64_t>(value)); }
     void bindAt(int index, bool value) { bindAt(index, static_cast<std::int64_t>(value ? 1 : 0)); }
-    void bindAt(int index, std::string_view value);
+    void bindAt(int index, std::string_view value) { cursor_->bindText(index, value); }
     void bindAt(int index, const std::string& value) { bindAt(index, std::string_view(value)); }
     void bindAt(int index, const char* value) { bindAt(index, std::string_view(value)); }
-    void bindAt(int index, std::nullopt_t);
-    void bindAt(int index, Blob blob);
+    void bindAt(int index, std::nullopt_t) { cursor_->bindNull(index); }
+    void bindAt(int index, Blob blob) { cursor_->bindBlob(index, blob.bytes); }
     template <typename T>
     void bindAt(int index, const std::optional<T>& value) {
         if (value) {
@@ -51,22 +55,22 @@ public:
     }
 
     // Advances to the next row; false when there is none.
-    bool step();
+    bool step() { return cursor_->step(); }
     // Runs a statement that returns no rows.
-    void run();
+    void run() {
+        while (step()) {
+        }
+    }
 
-    bool isNull(int column) const;
-    std::int64_t integer(int column) const;
+    bool isNull(int column) const { return cursor_->isNull(column); }
+    std::int64_t integer(int column) const { return cursor_->integer(column); }
     std::optional<std::int64_t> optionalInteger(int column) const;
-    std::string text(int column) const;
+    std::string text(int column) const { return std::string(textView(column)); }
     std::optional<std::string> optionalText(int column) const;
-    std::string_view textView(int column) const;
+    std::string_view textView(int column) const { return cursor_->textView(column); }
 
 private:
-    void check(int resultCode) const;
-
-    sqlite3_stmt* statement_;
-    bool* busyFlag_;  // the cache's in-use flag; null for a one-off statement
+    StatementCursor* cursor_;
 };
 
 }  // namespace vesk::backend
