@@ -11,13 +11,13 @@
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/subscription_history_provider.h"
 #include "app/providers/user_usage_provider.h"
-#include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_provider.h"
 #include "app/services/app_environment.h"
 #include "app/services/app_initializer.h"
 #include "app/services/preferences_store.h"
 #include "app/services/secure_store.h"
 #include "app/services/url_opener.h"
+#include "app/services/vpn_engine_client.h"
 
 namespace vesk {
 

@@ -4,20 +4,13 @@
 
 #include "app/model/json_fields.h"
 #include "app/services/device_identity_service.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/services/session_tokens.h"
 #include "app/utils/failure.h"
 #include "app/utils/qml_result.h"
 
 namespace vesk {
-namespace {
-
-const QString kRememberMeKey = QStringLiteral("remember_me");
-const QString kCodePromptShownKey = QStringLiteral("code_prompt_shown");
-const QString kUserClientUuidKey = QStringLiteral("user_xray_client_uuid");
-
-}  // namespace
-
 AuthProvider::AuthProvider(AppEnvironment environment, QObject* parent)
     : QObject(parent), env_(environment), authService_(environment) {}
 
@@ -30,7 +23,7 @@ QCoro::Task<> AuthProvider::init() {
 }
 
 QCoro::Task<> AuthProvider::loadFromStorage() {
-    rememberMe_ = env_.preferences->getBool(kRememberMeKey).value_or(false);
+    rememberMe_ = env_.preferences->getBool(preference_keys::rememberMe).value_or(false);
     if (rememberMe_) {
         try {
             accessToken_ = co_await authService_.validAccessToken();
@@ -47,7 +40,7 @@ QCoro::Task<> AuthProvider::loadFromStorage() {
 }
 
 QCoro::Task<bool> AuthProvider::tryAutoLogin() {
-    const bool remembered = env_.preferences->getBool(kRememberMeKey).value_or(false);
+    const bool remembered = env_.preferences->getBool(preference_keys::rememberMe).value_or(false);
     if (!remembered && !signedInThisRun_) {
         isAuthenticated_ = false;
         Q_EMIT changed();
@@ -100,7 +93,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
         [this, code](QString deviceUid) { return authService_.loginByCode(code, deviceUid); },
         [this] {
             setRememberMe(true);
-            env_.preferences->setBool(kCodePromptShownKey, true);
+            env_.preferences->setBool(preference_keys::codePromptShown, true);
         });
 }
 
@@ -129,7 +122,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
         User account = User::fromJson(fields.requiredObject("user"));
         user_ = account;
         co_await authService_.setUser(account);
-        env_.preferences->setString(kUserClientUuidKey, account.uuid);
+        env_.preferences->setString(preference_keys::userXrayClientUuid, account.uuid);
 
         accessToken_ = accessToken;
         isAuthenticated_ = true;
@@ -143,7 +136,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
 }
 
 void AuthProvider::setRememberMe(bool remember) {
-    env_.preferences->setBool(kRememberMeKey, remember);
+    env_.preferences->setBool(preference_keys::rememberMe, remember);
     rememberMe_ = remember;
 }
 
@@ -154,7 +147,7 @@ QCoro::Task<> AuthProvider::signout() {
     user_.reset();
     signedInThisRun_ = false;
     setRememberMe(false);
-    env_.preferences->remove(kUserClientUuidKey);
+    env_.preferences->remove(preference_keys::userXrayClientUuid);
     Q_EMIT changed();
 }
 
@@ -168,13 +161,13 @@ QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString 
 }
 
 QCoro::Task<bool> AuthProvider::shouldShowCodePrompt() {
-    if (env_.preferences->getBool(kCodePromptShownKey).value_or(false))
+    if (env_.preferences->getBool(preference_keys::codePromptShown).value_or(false))
         co_return false;
     co_return !isAuthenticated_;
 }
 
 QCoro::Task<> AuthProvider::markCodePromptShown() {
-    env_.preferences->setBool(kCodePromptShownKey, true);
+    env_.preferences->setBool(preference_keys::codePromptShown, true);
     co_return;
 }
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "app/providers/loading_provider.h"
-#include "app/providers/vpn_engine_client.h"
 #include "app/services/api_service.h"
 #include "app/services/app_environment.h"
 #include "app/services/device_identity_service.h"
+#include "app/services/vpn_engine_client.h"
 #include "app/utils/qml_singleton.h"
 
 class QQmlEngine;

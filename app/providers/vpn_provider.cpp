@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/providers/xray_config_builder.h"
+#include "app/services/api_service.h"
 #include "app/services/engine_failures.h"
 #include "app/services/platform_channel.h"
 #include "app/services/preference_keys.h"
@@ -27,12 +28,6 @@ bool catchUp(T& heard, const T& now) {
     heard = now;
     return true;
 }
-
-const QString kRunningKey = QStringLiteral("vpn_running");
-const QString kStartTimeKey = QStringLiteral("vpn_start_time");
-const QString kServerIdKey = QStringLiteral("vpn_server_id");
-const QString kIpKey = QStringLiteral("vpn_ip");
-const QString kDeviceClientUuidKey = QStringLiteral("device_xray_client_uuid");
 
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
 constexpr qint64 kStartGraceMs = 4000;
@@ -100,7 +95,8 @@ QString VpnProvider::buildWindowsXrayConfig(const VpnServer& server,
 }
 
 QCoro::Task<std::optional<QString>> VpnProvider::_resolveActiveVpnUuid() {
-    std::optional<QString> uuid = env_.preferences->getString(kDeviceClientUuidKey);
+    std::optional<QString> uuid =
+        env_.preferences->getString(preference_keys::deviceXrayClientUuid);
     if (!uuid || uuid->isEmpty())
         co_return std::nullopt;
     co_return uuid;
@@ -231,7 +227,7 @@ QCoro::Task<AllowedStart> VpnProvider::startWhenAllowed(std::optional<User> user
     AllowedStart outcome;
     std::optional<AccessStatus> access;
     try {
-        access = co_await checkAccess(env_, server.id);
+        access = co_await ApiService(env_).checkAccess(server.id);
     } catch (...) {
         outcome.checkFailure = currentFailureText();
     }
@@ -292,11 +288,11 @@ QCoro::Task<> VpnProvider::restoreState() {
     const QList<VpnServer> servers = co_await getServers();
     const bool running = co_await engine_.getVpnRunning();
 
-    currentIp_ = env_.preferences->getString(kIpKey).value_or(QStringLiteral("-"));
-    if (const auto startTime = env_.preferences->getInt(kStartTimeKey)) {
+    currentIp_ = env_.preferences->getString(preference_keys::vpnIp).value_or(QStringLiteral("-"));
+    if (const auto startTime = env_.preferences->getInt(preference_keys::vpnStartTime)) {
         connectedSince_ = QDateTime::fromMSecsSinceEpoch(*startTime);
     }
-    if (const auto serverId = env_.preferences->getInt(kServerIdKey)) {
+    if (const auto serverId = env_.preferences->getInt(preference_keys::vpnServerId)) {
         for (const VpnServer& server : servers) {
             if (server.id == *serverId) {
                 selectedServer_ = server;
@@ -367,18 +363,20 @@ void VpnProvider::_loadSplitTunnelSettings() {
 }
 
 QCoro::Task<> VpnProvider::_saveState() {
-    env_.preferences->setBool(kRunningKey, engineRunning_);
+    env_.preferences->setBool(preference_keys::vpnRunning, engineRunning_);
     if (connectedSince_.isValid()) {
-        env_.preferences->setInt(kStartTimeKey, connectedSince_.toMSecsSinceEpoch());
+        env_.preferences->setInt(preference_keys::vpnStartTime,
+                                 connectedSince_.toMSecsSinceEpoch());
     }
     if (selectedServer_)
-        env_.preferences->setInt(kServerIdKey, selectedServer_->id);
-    env_.preferences->setString(kIpKey, currentIp_);
+        env_.preferences->setInt(preference_keys::vpnServerId, selectedServer_->id);
+    env_.preferences->setString(preference_keys::vpnIp, currentIp_);
     co_return;
 }
 
 QCoro::Task<> VpnProvider::_clearState() {
-    for (const QString& key : {kRunningKey, kIpKey, kServerIdKey, kStartTimeKey}) {
+    for (const QString& key : {preference_keys::vpnRunning, preference_keys::vpnIp,
+                               preference_keys::vpnServerId, preference_keys::vpnStartTime}) {
         env_.preferences->remove(key);
     }
     co_return;

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "app/model/access_status.h"
 #include "app/model/user.h"
 #include "app/model/vpn_server.h"
-#include "app/providers/vpn_engine_client.h"
 #include "app/providers/vpn_view_state.h"
 #include "app/services/app_environment.h"
-#include "app/ui/connect/access_status.h"
+#include "app/services/vpn_engine_client.h"
 #include "app/utils/json.h"
 #include "app/utils/qml_singleton.h"
 

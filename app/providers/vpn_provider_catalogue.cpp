@@ -9,14 +9,13 @@
 
 #include "app/providers/vpn_provider.h"
 #include "app/services/api_service.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 
 namespace vesk {
 namespace {
-
-const QString kCachedServersKey = QStringLiteral("cached_servers");
 
 // Latency of a probe that did not finish within the limit.
 constexpr qint64 kLatencyTimedOut = 9999;
@@ -69,7 +68,8 @@ QCoro::Task<> VpnProvider::_reloadServers() {
 }
 
 QCoro::Task<QList<VpnServer>> VpnProvider::loadCachedServers() {
-    const std::optional<QString> cached = env_.preferences->getString(kCachedServersKey);
+    const std::optional<QString> cached =
+        env_.preferences->getString(preference_keys::cachedServers);
     QList<VpnServer> servers;
     if (!cached)
         co_return servers;
@@ -85,7 +85,8 @@ QCoro::Task<> VpnProvider::cacheServers(QList<VpnServer> servers) {
     Json array = Json::array();
     for (const VpnServer& server : servers)
         array.push_back(server.toJson());
-    env_.preferences->setString(kCachedServersKey, QString::fromStdString(array.dump()));
+    env_.preferences->setString(preference_keys::cachedServers,
+                                QString::fromStdString(array.dump()));
     co_return;
 }
 

@@ -1,6 +1,7 @@
 #include "app/services/api_service.h"
 
 #include "app/services/authorised_call.h"
+#include "app/services/device_identity_service.h"
 #include "app/services/secure_store.h"
 
 namespace vesk {
@@ -118,6 +119,11 @@ QCoro::Task<Json> ApiService::fetchAccessStatus(QString deviceUid, qint64 server
                  {200},
                  QStringLiteral("Failed to fetch access status: "),
                  true});
+}
+
+QCoro::Task<AccessStatus> ApiService::checkAccess(qint64 serverId) const {
+    const QString deviceUid = co_await DeviceIdentityService(env_).getOrCreateDeviceUid();
+    co_return AccessStatus::fromJson(co_await fetchAccessStatus(deviceUid, serverId));
 }
 
 QCoro::Task<Json> ApiService::createCheckoutSession(std::optional<QString> priceId,

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "app/model/access_status.h"
 #include "app/model/vpn_server.h"
 #include "app/services/app_environment.h"
 #include "app/services/auth_service.h"
@@ -44,6 +45,9 @@ public:
     QCoro::Task<Json> fetchDeviceUsage(QString deviceUid) const;
     // POST /api/device/access-status with "server_id" as a JSON integer: the access object.
     QCoro::Task<Json> fetchAccessStatus(QString deviceUid, qint64 serverId) const;
+    // Whether this device may start a tunnel to `serverId`: the device identifier first, then
+    // the access status. Raises the failures of both.
+    QCoro::Task<AccessStatus> checkAccess(qint64 serverId) const;
     // POST /api/stripe/checkout ("price_id" null when none): the checkout object.
     QCoro::Task<Json> createCheckoutSession(std::optional<QString> priceId, QString successUrl,
                                             QString cancelUrl) const;

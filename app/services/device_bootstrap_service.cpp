@@ -1,5 +1,6 @@
 #include "app/services/device_bootstrap_service.h"
 
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/failure.h"
 
@@ -25,8 +26,7 @@ DeviceBootstrapService::DeviceBootstrapService(AppEnvironment environment)
 
 QCoro::Task<> DeviceBootstrapService::registerDeviceIfNeeded() const {
     PreferencesStore* preferences = env_.preferences;
-    const bool registered =
-        preferences->getBool(QStringLiteral("device_registered")).value_or(false);
+    const bool registered = preferences->getBool(preference_keys::deviceRegistered).value_or(false);
     const QString deviceUid = co_await identity_.getOrCreateDeviceUid();
     if (registered)
         co_return;
@@ -36,12 +36,12 @@ QCoro::Task<> DeviceBootstrapService::registerDeviceIfNeeded() const {
     const auto success = answer.is_object() ? answer.find("success") : answer.end();
     if (success == answer.end() || *success != Json(true))
         throw Failure(QStringLiteral("Device registration failed"));
-    preferences->setBool(QStringLiteral("device_registered"), true);
+    preferences->setBool(preference_keys::deviceRegistered, true);
 
     if (const std::optional<QString> clientUuid = optionalText(answer, "xray_client_uuid"))
-        preferences->setString(QStringLiteral("device_xray_client_uuid"), *clientUuid);
+        preferences->setString(preference_keys::deviceXrayClientUuid, *clientUuid);
     if (const std::optional<QString> email = optionalText(answer, "xray_email"))
-        preferences->setString(QStringLiteral("device_xray_email"), *email);
+        preferences->setString(preference_keys::deviceXrayEmail, *email);
 }
 
 }  // namespace vesk

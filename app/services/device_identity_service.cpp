@@ -1,22 +1,17 @@
 #include "app/services/device_identity_service.h"
 
 #include "app/services/platform_channel.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/failure.h"
 
 namespace vesk {
-namespace {
-
-const QString deviceUidKey = QStringLiteral("device_uid");
-
-}  // namespace
-
 DeviceIdentityService::DeviceIdentityService(AppEnvironment environment)
     : env_(std::move(environment)) {}
 
 QCoro::Task<QString> DeviceIdentityService::getOrCreateDeviceUid() const {
     PreferencesStore* preferences = env_.preferences;
-    if (std::optional<QString> stored = preferences->getString(deviceUidKey);
+    if (std::optional<QString> stored = preferences->getString(preference_keys::deviceUid);
         stored && !stored->isEmpty()) {
         co_return *stored;
     }
@@ -27,7 +22,7 @@ QCoro::Task<QString> DeviceIdentityService::getOrCreateDeviceUid() const {
     if (!text || text->empty())
         throw Failure(QStringLiteral("Failed to get device UID"));
     const QString deviceUid = QString::fromStdString(*text);
-    preferences->setString(deviceUidKey, deviceUid);
+    preferences->setString(preference_keys::deviceUid, deviceUid);
     co_return deviceUid;
 }
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "app/providers/vpn_engine_client.h"
 #include "app/services/helper_result.h"
 #include "app/services/platform_channel.h"
+#include "app/services/vpn_engine_client.h"
 
 namespace vesk {
 

@@ -3,15 +3,13 @@
 #include <QJSEngine>
 
 #include "app/l10n/supported_languages.h"
+#include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 
 namespace vesk {
 namespace {
-
-const QString kThemeModeKey = QStringLiteral("theme_mode");
-const QString kLanguageCodeKey = QStringLiteral("language_code");
 
 QString themeModeText(ThemeController::ThemeMode mode) {
     switch (mode) {
@@ -52,9 +50,11 @@ void ThemeController::setPreferences(PreferencesStore* preferences) {
 
 void ThemeController::loadTheme() {
     const ThemeMode mode = themeModeFromText(
-        preferences_ ? preferences_->getString(kThemeModeKey).value_or(QString()) : QString());
-    const QString locale = preferences_ ? preferences_->getString(kLanguageCodeKey).value_or("en")
-                                        : QStringLiteral("en");
+        preferences_ ? preferences_->getString(preference_keys::themeMode).value_or(QString())
+                     : QString());
+    const QString locale =
+        preferences_ ? preferences_->getString(preference_keys::languageCode).value_or("en")
+                     : QStringLiteral("en");
     if (mode != themeMode_) {
         themeMode_ = mode;
         Q_EMIT themeModeChanged();
@@ -71,7 +71,7 @@ void ThemeController::setThemeMode(ThemeMode mode) {
         themeMode_ = mode;
         Q_EMIT themeModeChanged();
     }
-    store(kThemeModeKey, themeModeText(mode));
+    store(preference_keys::themeMode, themeModeText(mode));
 }
 
 void ThemeController::toggleTheme() {
@@ -84,7 +84,7 @@ void ThemeController::changeLanguage(const QString& locale) {
         locale_ = code;
         Q_EMIT localeChanged();
     }
-    store(kLanguageCodeKey, code);
+    store(preference_keys::languageCode, code);
 }
 
 void ThemeController::store(const QString& key, const QString& value) {

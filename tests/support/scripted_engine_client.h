@@ -7,7 +7,7 @@
 
 #include <qcorotimer.h>
 
-#include "app/providers/vpn_engine_client.h"
+#include "app/services/vpn_engine_client.h"
 #include "app/utils/failure.h"
 
 namespace vesk::testing {

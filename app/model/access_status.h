@@ -2,11 +2,9 @@
 
 #include <optional>
 
-#include <qcorotask.h>
 #include <QString>
 #include <QVariant>
 
-#include "app/services/app_environment.h"
 #include "app/utils/json.h"
 
 namespace vesk {
@@ -28,9 +26,5 @@ struct AccessStatus {
     // The message for QML: a text, or null when there is none.
     QVariant messageValue() const;
 };
-
-// Asks the backend about `serverId` for this device: the device identifier first, then the
-// access status. Raises the failures of both.
-QCoro::Task<AccessStatus> checkAccess(AppEnvironment environment, qint64 serverId);
 
 }  // namespace vesk

@@ -1,8 +1,6 @@
-#include "app/ui/connect/access_status.h"
+#include "app/model/access_status.h"
 
 #include "app/model/json_fields.h"
-#include "app/services/api_service.h"
-#include "app/services/device_identity_service.h"
 
 namespace vesk {
 
@@ -24,12 +22,6 @@ bool AccessStatus::offersSubscription() const {
 
 QVariant AccessStatus::messageValue() const {
     return message ? QVariant(*message) : QVariant::fromValue(nullptr);
-}
-
-QCoro::Task<AccessStatus> checkAccess(AppEnvironment environment, qint64 serverId) {
-    const QString deviceUid = co_await DeviceIdentityService(environment).getOrCreateDeviceUid();
-    co_return AccessStatus::fromJson(
-        co_await ApiService(environment).fetchAccessStatus(deviceUid, serverId));
 }
 
 }  // namespace vesk
