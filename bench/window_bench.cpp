@@ -110,6 +110,11 @@ struct SilentBackend {
     }
 };
 
+// VESK_BENCH_VERBOSE set: the children's other output goes to standard error.
+bool verbose() {
+    return std::getenv("VESK_BENCH_VERBOSE") != nullptr;
+}
+
 // One measured child: the bare window, or the client with a home of its own and the stand-in
 // core in it.
 struct Child {
@@ -138,7 +143,7 @@ struct Child {
                                  surroundings.cache.Path(),
                                  std::to_string(cycles)};
         }
-        options.quietStandardError = std::getenv("VESK_BENCH_VERBOSE") == nullptr;
+        options.quietStandardError = !verbose();
         startedAt = vesk::bench::steadyNow();
         process = std::make_unique<ChildProcess>(options);
     }
@@ -148,6 +153,8 @@ struct Child {
         while (auto line = process->readLine(limit)) {
             if (line->rfind(key + " ", 0) == 0)
                 return std::stod(line->substr(key.size() + 1));
+            if (verbose())
+                std::fprintf(stderr, "%s\n", line->c_str());
         }
         throw std::runtime_error("the child said no " + key);
     }
