@@ -24,11 +24,12 @@ qint64 residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int threadCount() {
+// A number from /proc/self/status ("Threads", "RssAnon" in KiB...).
+double statusField(const std::string& name) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stod(line.substr(name.size() + 1));
     }
     return 0;
 }
@@ -51,7 +52,8 @@ void reportStartFigures(qint64 presentedAt, std::function<void()> then) {
     say("frame", double(presentedAt));
     QTimer::singleShot(1000, [] {
         say("rss", double(residentKiB()));
-        say("threads", threadCount());
+        say("anon", statusField("RssAnon"));
+        say("threads", statusField("Threads"));
     });
     QTimer::singleShot(2000, [then = std::move(then)] {
         say("startcpu", cpuSeconds());

@@ -9,6 +9,7 @@ namespace vesk::bench {
 // The lines the measured children print for the window benchmark, one figure each:
 //   frame <ns>        steady-clock time at which the first frame that counts was presented
 //   rss <KiB>         resident memory one second after it
+//   anon <KiB>        the part of it that is not mapped from files (heap, stacks, buffers)
 //   threads <count>   the process's threads at that moment
 //   startcpu <s>      CPU time (all threads, user and system) from the process's start to two
 //                     seconds after the frame

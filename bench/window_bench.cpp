@@ -166,6 +166,7 @@ struct StartFigures {
     FigureRow startUp{"start-up to first frame", "ms", {}, {}, 1.15};
     FigureRow silentBackend{"the same, backend never answers", "ms", {}, {}, 1.15};
     FigureRow memory{"resident memory 1 s after it", "MiB", {}, {}, 1.2};
+    FigureRow anonymous{"of it not mapped from files", "MiB", {}, {}, 0};
     FigureRow startCpu{"CPU from start to 2 s after it", "ms", {}, {}, 2.0};
     FigureRow threads{"threads 1 s after it", "", {}, {}, 0};
 };
@@ -175,6 +176,7 @@ void measureStart(const std::string& variant, StartFigures& figures, bool floor)
     Child child(variant, "startup");
     const double frame = child.read("frame");
     const double resident = child.read("rss");
+    const double anonymous = child.read("anon");
     const double threads = child.read("threads");
     const double cpu = child.read("startcpu");
     auto add = [floor](FigureRow& row, double value) {
@@ -185,6 +187,7 @@ void measureStart(const std::string& variant, StartFigures& figures, bool floor)
     if (variant == "app-silent-backend")
         return;
     add(figures.memory, resident / 1024);
+    add(figures.anonymous, anonymous / 1024);
     add(figures.startCpu, cpu * 1000);
     add(figures.threads, threads);
 }
@@ -203,8 +206,8 @@ std::vector<FigureRow> startFigures(int runs) {
     }
     // The silent backend's start is held against the same bare starts.
     figures.silentBackend.floor = figures.startUp.floor;
-    return {figures.startUp, figures.silentBackend, figures.memory, figures.startCpu,
-            figures.threads};
+    return {figures.startUp,   figures.silentBackend, figures.memory,
+            figures.anonymous, figures.startCpu,      figures.threads};
 }
 
 std::vector<FigureRow> cpuFigures(int runs) {
