@@ -15,38 +15,15 @@ Button {
     enabled: !busy
     implicitHeight: 48
 
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
-
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 8
-            visible: !button.busy
-
-            MaterialIcon {
-                visible: button.iconCodepoint !== 0
-                anchors.verticalCenter: parent.verticalCenter
-                codepoint: button.iconCodepoint
-                size: 20
-                color: "white"
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                color: "white"
-                font.bold: true
-            }
-        }
-        BusyIndicator {
-            objectName: button.objectName + "Busy"
-            anchors.centerIn: parent
-            width: 24
-            height: 24
-            visible: button.busy
-            running: visible
-            Material.accent: "white"
-        }
+    contentItem: BusyLabel {
+        busy: button.busy
+        text: button.text
+        iconCodepoint: button.iconCodepoint
+        color: "white"
+        label.font.bold: true
+        indicator.objectName: button.objectName + "Busy"
+        indicator.width: 24
+        indicator.height: 24
+        indicator.Material.accent: "white"
     }
 }

@@ -73,25 +73,11 @@ Dialog {
             text: AppLocalizations.send
             enabled: !dialog.controller.resetBusy
             onClicked: dialog.controller.sendResetLink(emailField.text)
-            contentItem: Item {
-                implicitWidth: Math.max(sendLabel.implicitWidth, 20)
-                implicitHeight: sendLabel.implicitHeight
-
-                Label {
-                    id: sendLabel
-                    anchors.centerIn: parent
-                    visible: !dialog.controller.resetBusy
-                    text: AppLocalizations.send
-                    font: sendButton.font
-                    color: dialog.Material.accentColor
-                }
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    visible: dialog.controller.resetBusy
-                    running: visible
-                }
+            contentItem: BusyLabel {
+                busy: dialog.controller.resetBusy
+                text: AppLocalizations.send
+                color: dialog.Material.accentColor
+                label.font: sendButton.font
             }
         }
     }

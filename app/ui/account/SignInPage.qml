@@ -19,7 +19,7 @@ Page {
     function goBack() {
         // Signed in meanwhile by another way (the code prompt): the user still goes where they
         // were headed.
-        if (AuthProvider.isAuthenticated && page.continueTo.toString() !== "") {
+        if (AuthProvider.isAuthenticated && String(page.continueTo) !== "") {
             AppNavigation.showHomeThen(page.continueTo)
             return
         }
@@ -36,8 +36,7 @@ Page {
     SignInController {
         id: controller
         authProvider: AuthProvider
-        // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedIn: Qt.callLater(AppNavigation.showHomeThen, page.continueTo)
+        onSignedIn: AppNavigation.showHomeLater(page.continueTo)
         onResetSent: {
             resetDialog.close()
             AppNavigation.showMessage(AppLocalizations.resetInstructionsSent)

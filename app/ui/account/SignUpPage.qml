@@ -37,8 +37,7 @@ Page {
     SignUpController {
         id: controller
         authProvider: AuthProvider
-        // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedUp: Qt.callLater(AppNavigation.showHomeThen, page.continueTo)
+        onSignedUp: AppNavigation.showHomeLater(page.continueTo)
     }
 
     header: TitleBar {
