@@ -4,8 +4,8 @@
 //   bench_bare_window startup|cpu CACHE
 //
 // CACHE is the cache folder (compiled shaders), the same as the client's.
-// Prints the figures of process_figures.h; for the CPU its label counts the seconds, as the
-// client's connection time does.
+// Prints the figures of process_figures.h; for "cpu" its label then counts the seconds, as
+// the client's connection time does.
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "bench/process_figures.h"
 #include "bench/window_probe.h"
@@ -47,12 +48,18 @@ ApplicationWindow {
 
 int main(int argc, char** argv) {
     const bool thenCpu = argc > 1 && std::strcmp(argv[1], "cpu") == 0;
+    if (argc > 2)
+        setenv("XDG_CACHE_HOME", argv[2], 1);
     QGuiApplication application(argc, argv);
     vesk::bench::WindowProbe probe(QString(), [thenCpu](qint64 presentedAt, QQuickWindow& window) {
-        vesk::bench::reportFrame(presentedAt, thenCpu, [&window](std::function<void()> measureCpu) {
-            window.setProperty("ticking", true);
-            measureCpu();
-        });
+        std::function<void()> then;
+        if (thenCpu) {
+            then = [&window] {
+                window.setProperty("ticking", true);
+                vesk::bench::measureCpuThenQuit();
+            };
+        }
+        vesk::bench::reportStartFigures(presentedAt, std::move(then));
     });
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;

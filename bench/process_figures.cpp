@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace vesk::bench {
 namespace {
@@ -23,6 +24,16 @@ qint64 residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// A number from /proc/self/status ("Threads", "RssAnon" in KiB...).
+double statusField(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stod(line.substr(name.size() + 1));
+    }
+    return 0;
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -30,30 +41,34 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+}  // namespace
+
+void say(const char* key, double value) {
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+void reportStartFigures(qint64 presentedAt, std::function<void()> then) {
+    say("frame", double(presentedAt));
+    QTimer::singleShot(1000, [] {
+        say("rss", double(residentKiB()));
+        say("anon", statusField("RssAnon"));
+        say("threads", statusField("Threads"));
+    });
+    QTimer::singleShot(2000, [then = std::move(then)] {
+        say("startcpu", cpuSeconds());
+        if (then)
+            then();
+        else
+            QCoreApplication::exit(0);
+    });
+}
+
 void measureCpuThenQuit() {
     const double before = cpuSeconds();
     QTimer::singleShot(kCpuWindowMs, [before] {
         say("cpu", 100.0 * (cpuSeconds() - before) / (kCpuWindowMs / 1000.0));
         QCoreApplication::exit(0);
-    });
-}
-
-}  // namespace
-
-void say(const char* key, double value) {
-    std::printf("%s %.1f\n", key, value);
-    std::fflush(stdout);
-}
-
-void reportFrame(qint64 presentedAt, bool thenCpu,
-                 const std::function<void(std::function<void()> measureCpu)>& beforeCpu) {
-    say("frame", double(presentedAt));
-    QTimer::singleShot(1000, [thenCpu, beforeCpu] {
-        say("rss", double(residentKiB()));
-        if (!thenCpu)
-            QCoreApplication::exit(0);
-        else
-            beforeCpu(measureCpuThenQuit);
     });
 }
 

@@ -1,13 +1,18 @@
 #include "bench/window_bench_child.h"
 
+#include <qcorosignal.h>
 #include <qcorotimer.h>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/main.h"
@@ -21,24 +26,77 @@
 namespace vesk::bench {
 namespace {
 
-// Connects to the selected server once start-up has chosen one and registered the device;
-// retried, since both come from the backend some time after the first frame.
-QCoro::Task<> connectWhenReady(VpnProvider* vpn, std::function<void()> connected) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (vpn->selectedServer() && !vpn->busy()) {
-            co_await vpn->startVpn(std::nullopt, *vpn->selectedServer());
-            if (vpn->state() == VpnViewState::connected) {
-                // Measured once the connect's transitions have played out: the connected,
-                // idle client with only the connection time ticking.
-                co_await QCoro::sleepFor(std::chrono::seconds(3));
-                connected();
-                co_return;
-            }
-        }
-        co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+using namespace std::chrono_literals;
+
+struct Stop {
+    const char* why;
+};
+
+// Clicks the middle of the item named `name`, as the mouse would.
+void click(QQuickWindow& window, const QString& name) {
+    auto* item = window.findChild<QQuickItem*>(name);
+    if (!item)
+        throw Stop{"no item to click"};
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, middle.toPoint());
+}
+
+QCoro::Task<> until(const std::function<bool()>& condition, const char* why) {
+    for (int wait = 0; wait < 1200 && !condition(); ++wait)
+        co_await QCoro::sleepFor(50ms);
+    if (!condition())
+        throw Stop{why};
+}
+
+// Clicks the power button and answers the milliseconds until the first frame that shows
+// `reached` on screen.
+QCoro::Task<double> clickUntilShown(QQuickWindow& window, VpnProvider& vpn, VpnViewState reached) {
+    PresentedWhen shown(window, [&vpn, reached] { return vpn.state() == reached; });
+    const qint64 clickedAt = steadyNow();
+    click(window, QStringLiteral("powerTapTarget"));
+    const auto presentedAt = co_await qCoro(&shown, &PresentedWhen::presented, 60s);
+    if (!presentedAt)
+        throw Stop{"the state was not reached"};
+    co_return (*presentedAt - clickedAt) / 1e6;
+}
+
+// The home page's start-up work done, the access-code offer declined, a server selected.
+QCoro::Task<> readyToConnect(QQuickWindow& window, VpnProvider& vpn) {
+    QObject* page = window.findChild<QObject*>(QStringLiteral("vpnHomePage"));
+    co_await until([page] { return page->property("startUpFinished").toBool(); },
+                   "the start-up work did not finish");
+    if (QObject* offer = window.findChild<QObject*>(QStringLiteral("codeLoginDialog"))) {
+        co_await until([offer] { return offer->property("opened").toBool(); },
+                       "the access-code offer did not open");
+        click(window, QStringLiteral("codeLaterButton"));
+        co_await until([offer] { return !offer->property("visible").toBool(); },
+                       "the access-code offer did not close");
     }
-    std::fprintf(stderr, "bench: the client did not connect\n");
-    QCoreApplication::exit(3);
+    co_await until([&vpn] { return vpn.selectedServer() && !vpn.busy(); }, "no server selected");
+}
+
+QCoro::Task<> measure(QQuickWindow* window, VpnProvider* vpn, bool cpu, int cycles) {
+    try {
+        co_await readyToConnect(*window, *vpn);
+        if (cpu) {
+            co_await clickUntilShown(*window, *vpn, VpnViewState::connected);
+            // Once the connect's transitions have played out: the connected, idle client
+            // with only the connection time ticking.
+            co_await QCoro::sleepFor(3s);
+            measureCpuThenQuit();
+            co_return;
+        }
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            say("connected", co_await clickUntilShown(*window, *vpn, VpnViewState::connected));
+            co_await QCoro::sleepFor(1s);
+            say("idle", co_await clickUntilShown(*window, *vpn, VpnViewState::idle));
+            co_await QCoro::sleepFor(1s);
+        }
+        QCoreApplication::exit(0);
+    } catch (const Stop& stop) {
+        std::fprintf(stderr, "bench: %s (state %s)\n", stop.why, qPrintable(vpn->stateName()));
+        QCoreApplication::exit(3);
+    }
 }
 
 }  // namespace
@@ -46,7 +104,8 @@ QCoro::Task<> connectWhenReady(VpnProvider* vpn, std::function<void()> connected
 int runChild(int argc, char** argv) {
     if (argc < 8)
         return 2;
-    const bool thenCpu = std::strcmp(argv[2], "cpu") == 0;
+    const std::string mode = argv[2];
+    const int cycles = argc > 8 ? std::atoi(argv[8]) : 0;
     const char* home = argv[3];
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         setenv(name, home, 1);
@@ -64,18 +123,18 @@ int runChild(int argc, char** argv) {
     host::WorkerMessenger messenger;
     host::NativeHost nativeHost(messenger, options);
 
-    WindowProbe probe(
-        QStringLiteral("vpnHomePage"), [thenCpu](qint64 presentedAt, QQuickWindow& window) {
-            reportFrame(presentedAt, thenCpu, [&window](std::function<void()> measureCpu) {
-                // A guest's first start offers the access code;
-                // the user answers it.
-                if (QObject* prompt = window.findChild<QObject*>(QStringLiteral("codeLoginDialog")))
-                    QMetaObject::invokeMethod(prompt, "later");
-                auto* vpn = qmlEngine(&window)->singletonInstance<VpnProvider*>(
-                    qmlTypeId("Vesk", 1, 0, "VpnProvider"));
-                detach(connectWhenReady(vpn, measureCpu));
-            });
-        });
+    WindowProbe probe(QStringLiteral("vpnHomePage"),
+                      [&mode, cycles](qint64 presentedAt, QQuickWindow& window) {
+                          std::function<void()> then;
+                          if (mode != "startup") {
+                              then = [&window, cpu = mode == "cpu", cycles] {
+                                  auto* vpn = qmlEngine(&window)->singletonInstance<VpnProvider*>(
+                                      qmlTypeId("Vesk", 1, 0, "VpnProvider"));
+                                  detach(measure(&window, vpn, cpu, cycles));
+                              };
+                          }
+                          reportStartFigures(presentedAt, std::move(then));
+                      });
     return appMain(messenger);
 }
 

@@ -10,6 +10,54 @@
 
 namespace vesk::bench {
 
+qint64 steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Steps of one frame, in the order the render loop takes them whatever thread renders: the
+// condition seen before animating, then the scene synchronised, then the frame presented.
+struct PresentedWhen::Shared {
+    std::atomic<bool> conditionHeld{false};
+    std::atomic<bool> synchronised{false};
+    std::atomic<bool> reported{false};
+};
+
+PresentedWhen::PresentedWhen(QQuickWindow& window, std::function<bool()> condition)
+    : shared_(std::make_shared<Shared>()) {
+    auto shared = shared_;
+    connections_ << connect(&window, &QQuickWindow::afterAnimating, this,
+                            [shared, condition = std::move(condition)] {
+                                if (!shared->conditionHeld && condition())
+                                    shared->conditionHeld = true;
+                            });
+    // The frame being rendered when the condition came true was synchronised before it: only
+    // a frame synchronised afterwards counts.
+    connections_ << connect(
+        &window, &QQuickWindow::beforeSynchronizing, this,
+        [shared] {
+            if (shared->conditionHeld)
+                shared->synchronised = true;
+        },
+        Qt::DirectConnection);
+    connections_ << connect(
+        &window, &QQuickWindow::frameSwapped, this,
+        [this, shared] {
+            if (!shared->synchronised || shared->reported.exchange(true))
+                return;
+            Q_EMIT presented(steadyNow());
+        },
+        Qt::DirectConnection);
+    window.update();
+}
+
+PresentedWhen::~PresentedWhen() {
+    // The render thread may be presenting a frame: it must not reach this object any more.
+    for (const auto& connection : connections_)
+        disconnect(connection);
+}
+
 WindowProbe::WindowProbe(QString itemName, std::function<void(qint64, QQuickWindow&)> onFrame)
     : itemName_(std::move(itemName)), onFrame_(std::move(onFrame)) {
     QCoreApplication::instance()->installEventFilter(this);
@@ -26,36 +74,15 @@ bool WindowProbe::eventFilter(QObject* watched, QEvent* event) {
 void WindowProbe::watch(QQuickWindow* window) {
     watched_ = window;
     QCoreApplication::instance()->removeEventFilter(this);
-
-    struct Shared {
-        std::atomic<bool> itemInScene{false};
-        std::atomic<bool> reported{false};
-    };
-    auto shared = std::make_shared<Shared>();
-    if (itemName_.isEmpty())
-        shared->itemInScene = true;
-    // Checked on the GUI thread before each frame is synchronised to the renderer.
-    connect(window, &QQuickWindow::afterAnimating, this, [this, window, shared] {
-        if (shared->itemInScene)
-            return;
+    firstFrame_ = std::make_unique<PresentedWhen>(*window, [this, window] {
+        if (itemName_.isEmpty())
+            return true;
         // Built ahead counts only once it is shown.
         const auto* item = window->findChild<QQuickItem*>(itemName_);
-        shared->itemInScene = item != nullptr && item->isVisible();
+        return item != nullptr && item->isVisible();
     });
-    // Emitted where the frame is presented, possibly on the render thread: only the time is
-    // taken there.
-    connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this, window, shared] {
-            if (!shared->itemInScene || shared->reported.exchange(true))
-                return;
-            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count();
-            QMetaObject::invokeMethod(
-                this, [this, window, now] { onFrame_(now, *window); }, Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
+    connect(firstFrame_.get(), &PresentedWhen::presented, this,
+            [this, window](qint64 at) { onFrame_(at, *window); });
 }
 
 }  // namespace vesk::bench

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 namespace vesk::platform {
 
-const char* const kLaunchCallName = "execv";
+const char* const kLaunchCallName = "posix_spawn";
 
 namespace {
 
@@ -92,43 +92,6 @@ void WatchChild(pid_t pid, std::shared_ptr<ChildWatch> watch) {
     }).detach();
 }
 
-void CloseInheritedDescriptors(int limit) {
-#ifdef SYS_close_range
-    constexpr unsigned kCloseRangeCloexec = 1u << 2;
-    if (::syscall(SYS_close_range, 3u, ~0u, kCloseRangeCloexec) == 0)
-        return;
-#endif
-    for (int fd = 3; fd < limit; ++fd)
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void RunChild(const char* program, char* const* argv, const char* folder,
-                           int errorPipe, int descriptorLimit) {
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::sigaction(signal, &defaultAction, nullptr);
-
-    int error = 0;
-    int input = ::open("/dev/null", O_RDONLY);
-    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || (*folder && ::chdir(folder) != 0)) {
-        error = errno;
-    } else {
-        if (input != STDIN_FILENO)
-            ::close(input);
-        CloseInheritedDescriptors(descriptorLimit);
-        ::execv(program, argv);
-        error = errno;
-    }
-    while (::write(errorPipe, &error, sizeof error) < 0 && errno == EINTR) {
-    }
-    ::_exit(127);
-}
-
 }  // namespace
 
 struct Process::State {
@@ -164,35 +127,33 @@ std::unique_ptr<Process> Process::Launch(const std::string& program,
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    long openMax = ::sysconf(_SC_OPEN_MAX);
-    int descriptorLimit = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) : 65536;
 
-    int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        errorNumber = static_cast<uint32_t>(errno);
-        return nullptr;
-    }
-    pid_t pid = ::fork();
-    if (pid == 0)
-        RunChild(program.c_str(), argv.data(), workingFolder.c_str(), errorPipe[1],
-                 descriptorLimit);
-    int forkError = errno;
-    ::close(errorPipe[1]);
-    if (pid < 0) {
-        ::close(errorPipe[0]);
-        errorNumber = static_cast<uint32_t>(forkError);
-        return nullptr;
-    }
-    // The pipe closes unread on a successful exec; otherwise it carries the child's errno.
-    int childError = 0;
-    ssize_t count;
-    while ((count = ::read(errorPipe[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
-    }
-    ::close(errorPipe[0]);
-    if (count == static_cast<ssize_t>(sizeof childError)) {
-        while (::waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
-        }
-        errorNumber = static_cast<uint32_t>(childError);
+    // Spawned rather than forked: the caller may be a large process with many threads, whose
+    // page tables a fork would copy first. The program starts with no input, in its folder,
+    // with no descriptor of ours beyond the standard output and error, all signals let through
+    // and handled the default way.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t all;
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawnError =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
+        errorNumber = static_cast<uint32_t>(spawnError);
         return nullptr;
     }
 
