@@ -54,6 +54,7 @@ Page {
         id: body
         objectName: "accountBody"
         anchors.fill: parent
+        clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         ScrollBar.vertical: ScrollBar {}
@@ -98,14 +99,14 @@ Page {
                         width: 56
                         height: 56
                         radius: 28
-                        color: Qt.rgba(MaterialColors.blue.r, MaterialColors.blue.g,
-                                       MaterialColors.blue.b, 0.15)
+                        color: Qt.rgba(AppTheme.shown.blueText.r, AppTheme.shown.blueText.g,
+                                       AppTheme.shown.blueText.b, 0.15)
 
                         MaterialIcon {
                             anchors.centerIn: parent
                             codepoint: 0xe7fd // person
                             size: 32
-                            color: MaterialColors.blue
+                            color: AppTheme.shown.blueText
                         }
                     }
                     ColumnLayout {
@@ -124,7 +125,7 @@ Page {
                         Label {
                             Layout.fillWidth: true
                             text: page.user ? page.user.email : AppLocalizations.noEmailAvailable
-                            color: page.Material.hintTextColor
+                            color: AppTheme.shown.mutedText
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                         }
@@ -146,14 +147,15 @@ Page {
                                     implicitWidth: chipLabel.implicitWidth + 20
                                     implicitHeight: 28
                                     radius: 14
-                                    color: Qt.rgba(MaterialColors.blue.r, MaterialColors.blue.g,
-                                                   MaterialColors.blue.b, 0.12)
+                                    color: Qt.rgba(AppTheme.shown.blueText.r,
+                                                   AppTheme.shown.blueText.g,
+                                                   AppTheme.shown.blueText.b, 0.12)
 
                                     Label {
                                         id: chipLabel
                                         anchors.centerIn: parent
                                         text: parent.modelData
-                                        color: MaterialColors.blue
+                                        color: AppTheme.shown.blueText
                                         font.pixelSize: 12
                                     }
                                 }
@@ -217,7 +219,7 @@ Page {
                     Layout.fillWidth: true
                     visible: !UserUsageProvider.isLoading && UserUsageProvider.error !== null
                     text: UserUsageProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Flow {
@@ -265,7 +267,7 @@ Page {
                     Layout.fillWidth: true
                     visible: !DeviceUsageProvider.isLoading && DeviceUsageProvider.error !== null
                     text: DeviceUsageProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Flow {
@@ -333,7 +335,7 @@ Page {
                     Layout.fillWidth: true
                     visible: text !== ""
                     text: controller.planError
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
             }
@@ -393,7 +395,7 @@ Page {
                     Layout.fillWidth: true
                     visible: historySection.failed
                     text: SubscriptionHistoryProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Label {

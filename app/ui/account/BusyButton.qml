@@ -3,16 +3,21 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vesk
 
-// A raised, full-width button that shows a small busy indicator instead of its label while
-// `busy`; disabled meanwhile. An icon before the label when `iconCodepoint` is set.
+// A raised button in the window's action colours that shows a small busy indicator instead of
+// its label while `busy`; disabled meanwhile. An icon before the label when `iconCodepoint` is
+// set.
 Button {
     id: button
 
     property bool busy: false
     property int iconCodepoint: 0
 
+    readonly property color labelColor: enabled ? AppTheme.shown.onActionFill
+                                                : Material.hintTextColor
+
     highlighted: true
     enabled: !busy
+    Material.accent: AppTheme.shown.actionFill
     implicitHeight: 48
 
     contentItem: Item {
@@ -30,12 +35,12 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 codepoint: button.iconCodepoint
                 size: 20
-                color: "white"
+                color: button.labelColor
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                color: "white"
+                color: button.labelColor
                 font.bold: true
             }
         }
@@ -46,7 +51,7 @@ Button {
             height: 24
             visible: button.busy
             running: visible
-            Material.accent: "white"
+            Material.accent: button.labelColor
         }
     }
 }

@@ -51,7 +51,7 @@ Dialog {
             Layout.fillWidth: true
             visible: text !== ""
             text: dialog.controller.resetFailure
-            color: MaterialColors.red
+            color: AppTheme.shown.negativeText
             wrapMode: Text.Wrap
         }
     }
@@ -67,31 +67,19 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
-            id: sendButton
             objectName: "resetSendButton"
             flat: true
-            text: AppLocalizations.send
+            // The label gives way to a busy indicator while the request runs.
+            text: dialog.controller.resetBusy ? "" : AppLocalizations.send
             enabled: !dialog.controller.resetBusy
             onClicked: dialog.controller.sendResetLink(emailField.text)
-            contentItem: Item {
-                implicitWidth: Math.max(sendLabel.implicitWidth, 20)
-                implicitHeight: sendLabel.implicitHeight
 
-                Label {
-                    id: sendLabel
-                    anchors.centerIn: parent
-                    visible: !dialog.controller.resetBusy
-                    text: AppLocalizations.send
-                    font: sendButton.font
-                    color: dialog.Material.accentColor
-                }
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    visible: dialog.controller.resetBusy
-                    running: visible
-                }
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                visible: dialog.controller.resetBusy
+                running: visible
             }
         }
     }
