@@ -9,6 +9,7 @@
 #include "app/services/url_opener.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/running_app.h"
+#include "tests/support/tcp_probe_targets.h"
 #include "tests/support/test_http_server.h"
 #include "tools/screenshots/scene_support.h"
 
@@ -202,6 +203,42 @@ void takeAccountScreens(const QDir& folder) {
 
     chooseInDrawer(app, "drawerAccount");
     shootAccountPage(app, photographer, QStringLiteral("account"));
+
+    // The backend goes away: a reload shows every section's failure, the plans cannot be had.
+    backend.kill();
+    QMetaObject::invokeMethod(
+        app.find(QStringLiteral("accountPage"))->property("controller").value<QObject*>(), "load");
+    shootAccountPage(app, photographer, QStringLiteral("account_backend_down"));
+    // Opened anew for each picture, so that the message is in the picture's language.
+    photographer.shoot(QStringLiteral("subscription_backend_down"), [&] {
+        if (app.currentPage() == QLatin1String("subscriptionScreen"))
+            app.evaluate(QStringLiteral("AppNavigation.close(AppNavigation.stack.currentItem)"));
+        waitForPage(app, QStringLiteral("accountPage"));
+        dismissMessage(app);
+        app.evaluate(QStringLiteral("AppNavigation.open(AppNavigation.subscriptionScreen)"));
+        waitForPage(app, QStringLiteral("subscriptionScreen"));
+        require(RunningApp::waitFor([&] { return !message(app).isEmpty(); }),
+                "the plans did not fail");
+    });
+}
+
+void takeAccountScreensOffline(const QDir& folder) {
+    testing::RefusingPort backend;
+    RunningApp app({"http://127.0.0.1:" + std::to_string(backend.port()), {}, {}});
+    Photographer photographer(app, folder);
+    waitForHomePage(app);
+    chooseInDrawer(app, "drawerLogIn");
+    waitForPage(app, QStringLiteral("signInPage"));
+    type(app, "emailField", QStringLiteral("new.user@example.com"));
+    type(app, "passwordField", QStringLiteral("secret-1"));
+    app.click(QStringLiteral("signInButton"));
+    QObject* controller =
+        app.find(QStringLiteral("signInPage"))->property("controller").value<QObject*>();
+    require(RunningApp::waitFor(
+                [&] { return !controller->property("errorText").toString().isEmpty(); }, 20000),
+            "the sign-in did not fail");
+    photographer.shoot(QStringLiteral("sign_in_backend_down"));
+    photographer.shootSmallest(QStringLiteral("sign_in_backend_down_minimum"));
 }
 
 void takeAccountSectionFailure(const QDir& folder) {

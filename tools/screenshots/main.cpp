@@ -8,7 +8,8 @@
 // The account screens (signing in and up, the plans, the account page) are in account_scenes.
 //
 //   vesk_screenshots OUTPUT_FOLDER [SCENE...]   (SCENE: main, unreachable, connected, account,
-//                                              account-failure; all when none is named)
+//                                              account-failure, account-offline; all when none
+//                                              is named)
 //
 // Run it on a real display server (scripts/screenshots starts one under xvfb-run): the
 // offscreen platform draws no shadows under Material's raised surfaces.
@@ -267,7 +268,8 @@ const Scene kScenes[] = {{"main", takeAll},
                          {"unreachable", takeBackendUnreachable},
                          {"connected", takeConnected},
                          {"account", takeAccountScreens},
-                         {"account-failure", takeAccountSectionFailure}};
+                         {"account-failure", takeAccountSectionFailure},
+                         {"account-offline", takeAccountScreensOffline}};
 
 }  // namespace
 
