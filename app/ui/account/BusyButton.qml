@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Vesk
 
 // A raised button in the window's action colours that shows a small busy indicator instead of
@@ -20,38 +21,36 @@ Button {
     Material.accent: AppTheme.shown.actionFill
     implicitHeight: 48
 
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: content.implicitHeight
+    // Spacers on both sides centre the content; the style defers the content item, so nothing
+    // in it carries an id.
+    contentItem: RowLayout {
+        spacing: 8
 
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 8
+        Item {
+            Layout.fillWidth: true
+        }
+        MaterialIcon {
+            visible: !button.busy && button.iconCodepoint !== 0
+            codepoint: button.iconCodepoint
+            size: 20
+            color: button.labelColor
+        }
+        Label {
             visible: !button.busy
-
-            MaterialIcon {
-                visible: button.iconCodepoint !== 0
-                anchors.verticalCenter: parent.verticalCenter
-                codepoint: button.iconCodepoint
-                size: 20
-                color: button.labelColor
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: button.text
-                color: button.labelColor
-                font.bold: true
-            }
+            text: button.text
+            color: button.labelColor
+            font.bold: true
         }
         BusyIndicator {
             objectName: button.objectName + "Busy"
-            anchors.centerIn: parent
-            width: 24
-            height: 24
+            implicitWidth: 24
+            implicitHeight: 24
             visible: button.busy
             running: visible
             Material.accent: button.labelColor
+        }
+        Item {
+            Layout.fillWidth: true
         }
     }
 }

@@ -19,7 +19,7 @@ Page {
     function goBack() {
         // Signed in meanwhile by another way (the code prompt): the user still goes where they
         // were headed.
-        if (AuthProvider.isAuthenticated && page.continueTo.toString() !== "") {
+        if (AuthProvider.isAuthenticated && String(page.continueTo) !== "") {
             AppNavigation.showHomeThen(page.continueTo)
             return
         }
@@ -37,7 +37,7 @@ Page {
         id: controller
         authProvider: AuthProvider
         // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedIn: Qt.callLater(AppNavigation.showHomeThen, page.continueTo)
+        onSignedIn: continueLater.start()
         onResetSent: {
             resetDialog.close()
             AppNavigation.showMessage(AppLocalizations.resetInstructionsSent)
@@ -208,6 +208,12 @@ Page {
                 }
             }
         }
+    }
+
+    Timer {
+        id: continueLater
+        interval: 0
+        onTriggered: AppNavigation.showHomeThen(page.continueTo)
     }
 
     PasswordResetDialog {

@@ -38,7 +38,13 @@ Page {
         id: controller
         authProvider: AuthProvider
         // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedUp: Qt.callLater(AppNavigation.showHomeThen, page.continueTo)
+        onSignedUp: continueLater.start()
+    }
+
+    Timer {
+        id: continueLater
+        interval: 0
+        onTriggered: AppNavigation.showHomeThen(page.continueTo)
     }
 
     header: TitleBar {
