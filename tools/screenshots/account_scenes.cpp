@@ -38,17 +38,6 @@ public:
     }
 };
 
-// List entries have a parent item but no parent object: the search follows the item tree.
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 void type(RunningApp& app, const char* field, const QString& text) {
     app.item(QString::fromLatin1(field))->setProperty("text", text);
 }
@@ -67,9 +56,9 @@ QQuickItem* premiumButton(RunningApp& app) {
     RunningApp::waitFor([&] {
         for (int index = 0; QObject* card = app.find(QStringLiteral("planCard%1").arg(index));
              ++index) {
-            auto* name = findItem(qobject_cast<QQuickItem*>(card), QStringLiteral("planName"));
+            auto* name = card->findChild<QQuickItem*>(QStringLiteral("planName"));
             if (name && name->property("text").toString() == QLatin1String("Premium Monthly"))
-                button = findItem(qobject_cast<QQuickItem*>(card), QStringLiteral("planButton"));
+                button = card->findChild<QQuickItem*>(QStringLiteral("planButton"));
         }
         return button != nullptr;
     });

@@ -107,6 +107,23 @@ void addBadBackendRows() {
         << "application/json" << 0 << "" << true;
 }
 
+// The account page's controller over the fixture's state objects, with usage totals and history
+// providers of its own.
+struct AccountPageParts {
+    explicit AccountPageParts(UiFixture& fixture)
+        : userUsage(fixture.state->environment()), history(fixture.state->environment()) {
+        page.setAuthProvider(fixture.auth);
+        page.setProperty("apiProvider", QVariant::fromValue(fixture.api));
+        page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
+        page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture.deviceUsage));
+        page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
+    }
+
+    UserUsageProvider userUsage;
+    SubscriptionHistoryProvider history;
+    AccountPageController page;
+};
+
 }  // namespace
 
 class TestAccountControllers : public QObject {
@@ -544,14 +561,10 @@ void TestAccountControllers::eachSectionFailsOnItsOwn() {
     fixture_->backend.on("GET", "/api/plans",
                          TestHttpServer::Reply{200, kPlans.dump(), "application/json",
                                                std::chrono::milliseconds(300)});
-    UserUsageProvider userUsage(fixture_->state->environment());
-    SubscriptionHistoryProvider history(fixture_->state->environment());
-    AccountPageController page;
-    page.setAuthProvider(fixture_->auth);
-    page.setProperty("apiProvider", QVariant::fromValue(fixture_->api));
-    page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
-    page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture_->deviceUsage));
-    page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
+    AccountPageParts parts(*fixture_);
+    UserUsageProvider& userUsage = parts.userUsage;
+    SubscriptionHistoryProvider& history = parts.history;
+    AccountPageController& page = parts.page;
     page.load();
     QTRY_VERIFY(page.plansLoading());
     QTRY_VERIFY(!page.refreshing());
@@ -638,14 +651,10 @@ void TestAccountControllers::accountPageReportsABadBackendInEverySection_data() 
 void TestAccountControllers::accountPageReportsABadBackendInEverySection() {
     useBadBackend();
     fixture_->signIn(account({{"plan_id", 2}, {"subscription", "active"}}));
-    UserUsageProvider userUsage(fixture_->state->environment());
-    SubscriptionHistoryProvider history(fixture_->state->environment());
-    AccountPageController page;
-    page.setAuthProvider(fixture_->auth);
-    page.setProperty("apiProvider", QVariant::fromValue(fixture_->api));
-    page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
-    page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture_->deviceUsage));
-    page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
+    AccountPageParts parts(*fixture_);
+    UserUsageProvider& userUsage = parts.userUsage;
+    SubscriptionHistoryProvider& history = parts.history;
+    AccountPageController& page = parts.page;
     page.load();
     QVERIFY(page.refreshing());
     QTRY_VERIFY_WITH_TIMEOUT(!page.refreshing(), 20000);
