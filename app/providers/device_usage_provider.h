@@ -26,15 +26,13 @@ class DeviceUsageProvider : public vesk::LoadingProvider, public ConnectionUsage
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Numbers to QML as double: Qt 6.4's QML tools know no 64-bit integer type, and a double
-    // holds byte counts exactly up to 2^53.
-    Q_PROPERTY(double downloadBytes READ downloadBytes NOTIFY changed)
-    Q_PROPERTY(double uploadBytes READ uploadBytes NOTIFY changed)
-    Q_PROPERTY(double sessionDownloadStart READ sessionDownloadStart NOTIFY changed)
-    Q_PROPERTY(double sessionUploadStart READ sessionUploadStart NOTIFY changed)
+    Q_PROPERTY(qint64 downloadBytes READ downloadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 uploadBytes READ uploadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 sessionDownloadStart READ sessionDownloadStart NOTIFY changed)
+    Q_PROPERTY(qint64 sessionUploadStart READ sessionUploadStart NOTIFY changed)
     // Traffic of the current connection: the figures above the start figures, never below 0.
-    Q_PROPERTY(double sessionDownloadBytes READ sessionDownloadBytes NOTIFY changed)
-    Q_PROPERTY(double sessionUploadBytes READ sessionUploadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 sessionDownloadBytes READ sessionDownloadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 sessionUploadBytes READ sessionUploadBytes NOTIFY changed)
 
 public:
     // QML's access to the instance the composition made; QML never owns it.

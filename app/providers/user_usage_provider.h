@@ -18,11 +18,9 @@ class UserUsageProvider : public vesk::LoadingProvider {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Numbers to QML as double: Qt 6.4's QML tools know no 64-bit integer type, and a double
-    // holds byte counts exactly up to 2^53.
-    Q_PROPERTY(double downloadBytes READ downloadBytes NOTIFY changed)
-    Q_PROPERTY(double uploadBytes READ uploadBytes NOTIFY changed)
-    Q_PROPERTY(double devicesCount READ devicesCount NOTIFY changed)
+    Q_PROPERTY(qint64 downloadBytes READ downloadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 uploadBytes READ uploadBytes NOTIFY changed)
+    Q_PROPERTY(qint64 devicesCount READ devicesCount NOTIFY changed)
 
 public:
     // QML's access to the instance the composition made; QML never owns it.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include <QPointer>
 #include <QVariantMap>
 
 #include "app/providers/auth_provider.h"
@@ -36,6 +37,17 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
         std::rethrow_exception(firstFailure);
 }
 
+// The shared objects a start-up sequence works on. The sequences run detached from whoever
+// started them, so each step after a wait first checks that the objects are still there (they
+// go with the composition, for example between two test cases).
+struct StartUpObjects {
+    QPointer<AuthProvider> auth;
+    QPointer<VpnProvider> vpn;
+    QPointer<DeviceUsageProvider> deviceUsage;
+
+    bool gone() const { return !auth || !vpn || !deviceUsage; }
+};
+
 }  // namespace
 
 AppInitializer::AppInitializer(AppEnvironment environment, AuthProvider& auth, VpnProvider& vpn,
@@ -45,6 +57,7 @@ AppInitializer::AppInitializer(AppEnvironment environment, AuthProvider& auth, V
 QCoro::Task<> AppInitializer::initialize(AuthProvider* auth, VpnProvider* vpn,
                                          DeviceUsageProvider* deviceUsage,
                                          AppEnvironment environment) {
+    const StartUpObjects objects{auth, vpn, deviceUsage};
     vpn->startListeningVpnStatus();
     co_await vpn->restoreState();
 
@@ -55,16 +68,23 @@ QCoro::Task<> AppInitializer::initialize(AuthProvider* auth, VpnProvider* vpn,
     } catch (...) {
         debugPrint(QStringLiteral("Device bootstrap failed: ") + currentFailureText());
     }
+    if (objects.gone())
+        co_return;
 
     std::vector<QCoro::Task<>> together;
     together.push_back(withoutResult(auth->tryAutoLogin()));
     together.push_back(vpn->loadServer());
     together.push_back(vpn->getVpnRunning());
     co_await awaitAll(std::move(together));
+    if (objects.gone())
+        co_return;
 
     const std::optional<User> user = auth->user();
-    if (vpn->engineRunning())
+    if (vpn->engineRunning()) {
         co_await vpn->restoreState();
+        if (objects.gone())
+            co_return;
+    }
     vpn->startInternetWatchdog(user);
 
     try {
@@ -75,27 +95,39 @@ QCoro::Task<> AppInitializer::initialize(AuthProvider* auth, VpnProvider* vpn,
 }
 
 QCoro::Task<> AppInitializer::loadSession(AuthProvider* auth) {
+    const QPointer<AuthProvider> alive(auth);
     co_await auth->init();
-    if (auth->rememberMe())
+    if (alive && auth->rememberMe())
         co_await auth->tryAutoLogin();
 }
 
 QCoro::Task<std::optional<User>> AppInitializer::prepareHomePage(AuthProvider* auth,
                                                                  VpnProvider* vpn,
                                                                  DeviceUsageProvider* deviceUsage) {
+    const StartUpObjects objects{auth, vpn, deviceUsage};
     vpn->setDeviceUsage(deviceUsage);
     vpn->startListeningVpnStatus();
 
     std::optional<User> user = auth->user();
     if (!user || !auth->isAuthenticated()) {
         const bool signedIn = co_await auth->tryAutoLogin();
+        if (objects.gone())
+            co_return std::nullopt;
         user = signedIn ? auth->user() : std::nullopt;
     }
-    if (!vpn->selectedServer())
+    if (!vpn->selectedServer()) {
         co_await vpn->loadServer();
+        if (objects.gone())
+            co_return std::nullopt;
+    }
     co_await vpn->getVpnRunning();
-    if (vpn->engineRunning())
+    if (objects.gone())
+        co_return std::nullopt;
+    if (vpn->engineRunning()) {
         co_await vpn->restoreState();
+        if (objects.gone())
+            co_return std::nullopt;
+    }
     vpn->startInternetWatchdog(user);
     co_return user;
 }

@@ -26,8 +26,27 @@ Page {
         const text = controller.formatDate(value)
         return text === "" ? AppLocalizations.notAvailable : text
     }
+    // "qmllint disable type" marks reads of 64-bit integer (qint64) properties: Qt 6.4's linter
+    // does not know the type, though QML reads such properties as plain numbers.
     function bytes(value) {
         return DeviceUsageProvider.formatBytes(value)
+    }
+
+    // The subscription history's entries as their rows show them.
+    function historyRows(entries) {
+        return entries.map(entry => {
+                               const price = controller.formatPrice(entry.priceCents, entry.currency)
+                               return {
+                                   "planName": entry.planName ?? AppLocalizations.unknownPlan,
+                                   "status": orNa(entry.subscription),
+                                   "startedAt": dateText(entry.startedAt),
+                                   "endsAt": dateText(entry.endsAt),
+                                   "price": price === "" ? AppLocalizations.na : price,
+                                   "trafficLimit": entry.trafficLimit === null
+                                                   ? AppLocalizations.na : bytes(entry.trafficLimit),
+                                   "notes": entry.notes ?? ""
+                               }
+                           })
     }
 
     AccountPageController {
@@ -230,22 +249,22 @@ Page {
 
                     StatCard {
                         label: AppLocalizations.download
-                        value: page.bytes(UserUsageProvider.downloadBytes)
+                        value: page.bytes(UserUsageProvider.downloadBytes) // qmllint disable type
                         iconCodepoint: 0xf090 // download
                     }
                     StatCard {
                         label: AppLocalizations.upload
-                        value: page.bytes(UserUsageProvider.uploadBytes)
+                        value: page.bytes(UserUsageProvider.uploadBytes) // qmllint disable type
                         iconCodepoint: 0xf09b // upload
                     }
                     StatCard {
                         label: AppLocalizations.devicesCount
-                        value: String(UserUsageProvider.devicesCount)
+                        value: String(UserUsageProvider.devicesCount) // qmllint disable type
                         iconCodepoint: 0xe1b1 // devices
                     }
                     StatCard {
                         label: AppLocalizations.totalTraffic
-                        value: page.bytes(UserUsageProvider.downloadBytes
+                        value: page.bytes(UserUsageProvider.downloadBytes // qmllint disable type
                                           + UserUsageProvider.uploadBytes)
                         iconCodepoint: 0xe1af // data_usage
                     }
@@ -278,17 +297,17 @@ Page {
 
                     StatCard {
                         label: AppLocalizations.download
-                        value: page.bytes(DeviceUsageProvider.downloadBytes)
+                        value: page.bytes(DeviceUsageProvider.downloadBytes) // qmllint disable type
                         iconCodepoint: 0xf090 // download
                     }
                     StatCard {
                         label: AppLocalizations.upload
-                        value: page.bytes(DeviceUsageProvider.uploadBytes)
+                        value: page.bytes(DeviceUsageProvider.uploadBytes) // qmllint disable type
                         iconCodepoint: 0xf09b // upload
                     }
                     StatCard {
                         label: AppLocalizations.totalTraffic
-                        value: page.bytes(DeviceUsageProvider.downloadBytes
+                        value: page.bytes(DeviceUsageProvider.downloadBytes // qmllint disable type
                                           + DeviceUsageProvider.uploadBytes)
                         iconCodepoint: 0xe1af // data_usage
                     }
@@ -407,7 +426,7 @@ Page {
                 }
                 Repeater {
                     model: historySection.waiting || historySection.failed
-                           ? [] : historySection.entries
+                           ? [] : page.historyRows(historySection.entries)
 
                     delegate: ColumnLayout {
                         id: entry
@@ -426,40 +445,35 @@ Page {
                         Label {
                             objectName: "historyPlanName"
                             Layout.fillWidth: true
-                            text: entry.modelData.planName ?? AppLocalizations.unknownPlan
+                            text: entry.modelData.planName
                             font.bold: true
                             horizontalAlignment: Text.AlignLeft
                         }
                         DetailRow {
                             label: AppLocalizations.status
-                            value: page.orNa(entry.modelData.subscription)
+                            value: entry.modelData.status
                         }
                         DetailRow {
                             label: AppLocalizations.startedAt
-                            value: page.dateText(entry.modelData.startedAt)
+                            value: entry.modelData.startedAt
                         }
                         DetailRow {
                             label: AppLocalizations.endsAt
-                            value: page.dateText(entry.modelData.endsAt)
+                            value: entry.modelData.endsAt
                         }
                         DetailRow {
                             objectName: "historyPrice"
                             label: AppLocalizations.price
-                            value: {
-                                const price = controller.formatPrice(
-                                                entry.modelData.priceCents, entry.modelData.currency)
-                                return price === "" ? AppLocalizations.na : price
-                            }
+                            value: entry.modelData.price
                         }
                         DetailRow {
                             label: AppLocalizations.trafficLimit
-                            value: entry.modelData.trafficLimit === null
-                                   ? AppLocalizations.na : page.bytes(entry.modelData.trafficLimit)
+                            value: entry.modelData.trafficLimit
                         }
                         DetailRow {
-                            visible: (entry.modelData.notes ?? "").trim() !== ""
+                            visible: entry.modelData.notes.trim() !== ""
                             label: AppLocalizations.notes
-                            value: entry.modelData.notes ?? ""
+                            value: entry.modelData.notes
                         }
                     }
                 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vesk
 
 // A raised button in the window's action colours that shows a small busy indicator instead of
@@ -21,36 +20,15 @@ Button {
     Material.accent: AppTheme.shown.actionFill
     implicitHeight: 48
 
-    // Spacers on both sides centre the content; the style defers the content item, so nothing
-    // in it carries an id.
-    contentItem: RowLayout {
-        spacing: 8
-
-        Item {
-            Layout.fillWidth: true
-        }
-        MaterialIcon {
-            visible: !button.busy && button.iconCodepoint !== 0
-            codepoint: button.iconCodepoint
-            size: 20
-            color: button.labelColor
-        }
-        Label {
-            visible: !button.busy
-            text: button.text
-            color: button.labelColor
-            font.bold: true
-        }
-        BusyIndicator {
-            objectName: button.objectName + "Busy"
-            implicitWidth: 24
-            implicitHeight: 24
-            visible: button.busy
-            running: visible
-            Material.accent: button.labelColor
-        }
-        Item {
-            Layout.fillWidth: true
-        }
+    contentItem: BusyLabel {
+        busy: button.busy
+        text: button.text
+        iconCodepoint: button.iconCodepoint
+        color: button.labelColor
+        label.font.bold: true
+        indicator.objectName: button.objectName + "Busy"
+        indicator.width: 24
+        indicator.height: 24
+        indicator.Material.accent: button.labelColor
     }
 }

@@ -36,8 +36,7 @@ Page {
     SignInController {
         id: controller
         authProvider: AuthProvider
-        // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedIn: continueLater.start()
+        onSignedIn: AppNavigation.showHomeLater(page.continueTo)
         onResetSent: {
             resetDialog.close()
             AppNavigation.showMessage(AppLocalizations.resetInstructionsSent)
@@ -208,12 +207,6 @@ Page {
                 }
             }
         }
-    }
-
-    Timer {
-        id: continueLater
-        interval: 0
-        onTriggered: AppNavigation.showHomeThen(page.continueTo)
     }
 
     PasswordResetDialog {

@@ -37,14 +37,7 @@ Page {
     SignUpController {
         id: controller
         authProvider: AuthProvider
-        // Later, so that the page is not taken down inside its own controller's signal.
-        onSignedUp: continueLater.start()
-    }
-
-    Timer {
-        id: continueLater
-        interval: 0
-        onTriggered: AppNavigation.showHomeThen(page.continueTo)
+        onSignedUp: AppNavigation.showHomeLater(page.continueTo)
     }
 
     header: TitleBar {

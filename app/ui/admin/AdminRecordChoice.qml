@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vesk
 
 // A choice of one record (plan or user) in a dialog. The records offered are searched on the
 // backend: the field above the choice narrows them, so any record can be reached however many

@@ -69,13 +69,13 @@ Dialog {
             objectName: "assignPlanCancel"
             text: AppLocalizations.cancel
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: Dialog.RejectRole
         }
         Button {
             objectName: "assignPlanAssign"
             text: AppLocalizations.assign
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
 }

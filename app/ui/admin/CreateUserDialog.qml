@@ -99,13 +99,13 @@ Dialog {
             objectName: "createUserCancel"
             text: AppLocalizations.cancel
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: Dialog.RejectRole
         }
         Button {
             objectName: "createUserCreate"
             text: AppLocalizations.create
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
 }

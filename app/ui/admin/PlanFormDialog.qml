@@ -86,13 +86,13 @@ Dialog {
             objectName: "planFormCancel"
             text: AppLocalizations.cancel
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: Dialog.RejectRole
         }
         Button {
             objectName: "planFormSave"
             text: AppLocalizations.save
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: Dialog.AcceptRole
         }
     }
 }

@@ -95,26 +95,12 @@ Dialog {
             text: AppLocalizations.ok
             enabled: !dialog.submitting
             onClicked: controller.submit(field.text)
-            contentItem: Item {
-                implicitWidth: Math.max(okLabel.implicitWidth, 20)
-                implicitHeight: okLabel.implicitHeight
-
-                Label {
-                    id: okLabel
-                    anchors.centerIn: parent
-                    visible: !dialog.submitting
-                    text: AppLocalizations.ok
-                    font: okButton.font
-                    color: dialog.Material.accentColor
-                }
-                BusyIndicator {
-                    objectName: "codeSubmitting"
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    visible: dialog.submitting
-                    running: visible
-                }
+            contentItem: BusyLabel {
+                busy: dialog.submitting
+                text: AppLocalizations.ok
+                color: dialog.Material.accentColor
+                label.font: okButton.font
+                indicator.objectName: "codeSubmitting"
             }
         }
     }

@@ -12,25 +12,6 @@ ToolButton {
     // "EN", "AR", "RU" or "FA": the language the interface shows.
     readonly property string code: Qt.uiLanguage.toUpperCase()
 
-    // The languages in the order offered, with the names they call themselves by.
-    readonly property var languages: [{
-            "code": "en",
-            "flag": "🇺🇸",
-            "name": "English"
-        }, {
-            "code": "ar",
-            "flag": "🇸🇦",
-            "name": "العربية"
-        }, {
-            "code": "ru",
-            "flag": "🇷🇺",
-            "name": "Русский"
-        }, {
-            "code": "fa",
-            "flag": "🇮🇷",
-            "name": "فارسی"
-        }]
-
     ToolTip.text: AppLocalizations.language
     ToolTip.visible: hovered && !(menuLoader.item && (menuLoader.item as Menu).visible)
     ToolTip.delay: 500
@@ -62,23 +43,14 @@ ToolButton {
     Loader {
         id: menuLoader
         active: false
-        sourceComponent: Menu {
-            objectName: "languageMenu"
-            parent: button
-            y: button.height
-            Material.background: AppTheme.shown.surface
-
-            Repeater {
-                model: button.languages
-
-                MenuItem {
-                    required property var modelData
-
-                    objectName: "languageEntry_" + modelData.code
-                    text: modelData.flag + "  " + modelData.name
-                    onTriggered: ThemeController.changeLanguage(modelData.code)
-                }
-            }
+        sourceComponent: Component {
+            LanguageMenu {}
+        }
+        // The menu opens under the button.
+        onLoaded: {
+            const menu = item as LanguageMenu
+            menu.parent = button
+            menu.y = Qt.binding(() => button.height)
         }
     }
 }

@@ -15,6 +15,10 @@ QtObject {
     // The SnackBarHost made in the stack's window once the stack is set.
     property Item messenger: null
 
+    // Heard by the window's SnackBarHost: a message to show in turn, or one to show at once.
+    signal messageQueued(var message)
+    signal messageReplacing(var message)
+
     // Pages that several views open, kept here so that each has one place to be replaced in.
     readonly property url subscriptionScreen: Qt.resolvedUrl("../screens/SubscriptionScreen.qml")
     readonly property url signInPage: Qt.resolvedUrl("../account/SignInPage.qml")
@@ -79,9 +83,16 @@ QtObject {
             open(next)
     }
 
+    // showHomeThen(next) once the current signal handler is over, so that the page asking for it
+    // is not taken down inside its own controller's signal.
+    // (Qt 6.4 describes Qt.callLater to its linter as a property, not as the method it is.)
+    function showHomeLater(next) {
+        Qt.callLater(showHomeThen, next) // qmllint disable type
+    }
+
     // An ordinary snack bar: it waits for the one on display to go.
     function showMessage(text) {
-        messenger.enqueue({
+        messageQueued({
             "text": text,
             "floating": false
         })
@@ -90,7 +101,7 @@ QtObject {
     // A floating snack bar that removes the one on display first. With an action it stays until
     // the user presses the action or dismisses it.
     function showFloatingMessage(text, actionText, onAction) {
-        messenger.replaceCurrent({
+        messageReplacing({
             "text": text,
             "floating": true,
             "actionText": actionText || "",

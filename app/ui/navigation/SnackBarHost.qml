@@ -49,6 +49,18 @@ Item {
             hideTimer.restart()
     }
 
+    // Only the window's current host: a replaced one may still be waiting to be destroyed.
+    Connections {
+        target: AppNavigation
+        enabled: AppNavigation.messenger === host
+        function onMessageQueued(message) {
+            host.enqueue(message)
+        }
+        function onMessageReplacing(message) {
+            host.replaceCurrent(message)
+        }
+    }
+
     Timer {
         id: hideTimer
         interval: host.displayTime

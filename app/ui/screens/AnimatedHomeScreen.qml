@@ -83,10 +83,12 @@ Page {
         running: visible
     }
 
-    ListView {
+    ServerList {
         id: list
         objectName: "serverList"
 
+        controller: screen.controller
+        pulse: screen.pulse
         anchors.fill: parent
         visible: !controller.loading
         topMargin: 16
@@ -104,45 +106,53 @@ Page {
         }
 
         header: Item {
-            width: list.width - list.leftMargin - list.rightMargin
-            height: statusColumn.implicitHeight + list.spacing
+            id: listHeader
+            readonly property ServerList serverList: ListView.view as ServerList
+
+            width: serverList.width - serverList.leftMargin - serverList.rightMargin
+            height: statusColumn.implicitHeight + serverList.spacing
 
             ColumnLayout {
                 id: statusColumn
                 width: parent.width
                 spacing: 12
 
-            HomeStatusCard {
-                id: statusCard
-                Layout.fillWidth: true
-                pulse: screen.pulse
-                running: controller.vpnRunning
-                usedTraffic: controller.usedTraffic
-                trafficLimit: controller.trafficLimit
-                user: controller.user
-                onToggleRequested: controller.toggleVpn()
-            }
+                // "qmllint disable type": Qt 6.4's linter does not know 64-bit integer (qint64)
+                // properties, though QML reads them as plain numbers.
+                HomeStatusCard {
+                    id: statusCard
+                    Layout.fillWidth: true
+                    pulse: listHeader.serverList.pulse
+                    running: listHeader.serverList.controller.vpnRunning
+                    usedTraffic: listHeader.serverList.controller.usedTraffic // qmllint disable type
+                    trafficLimit: listHeader.serverList.controller.trafficLimit
+                    user: listHeader.serverList.controller.user
+                    onToggleRequested: listHeader.serverList.controller.toggleVpn()
+                }
 
-            // Why a connect from here failed, and whether the list is the saved one.
-            ConnectionStatusBanner {
-                Layout.fillWidth: true
-                showState: false
-                onRetryRequested: controller.loadData()
-            }
+                // Why a connect from here failed, and whether the list is the saved one.
+                ConnectionStatusBanner {
+                    Layout.fillWidth: true
+                    showState: false
+                    onRetryRequested: listHeader.serverList.controller.loadData()
+                }
             }
         }
 
         delegate: ServerListCard {
+            id: card
             required property var modelData
             required property int index
+            readonly property ServerList serverList: ListView.view as ServerList
 
             objectName: "serverCard" + index
-            width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+            width: serverList.width - serverList.leftMargin - serverList.rightMargin
             server: modelData
-            selected: controller.selectedServer !== null && controller.selectedServer.id === modelData.id
-            running: controller.vpnRunning
-            onSelectRequested: controller.selectServer(modelData)
-            onToggleRequested: controller.toggleVpn()
+            selected: serverList.controller.selectedServer !== null
+                      && serverList.controller.selectedServer.id === modelData.id
+            running: serverList.controller.vpnRunning
+            onSelectRequested: card.serverList.controller.selectServer(card.modelData)
+            onToggleRequested: card.serverList.controller.toggleVpn()
         }
     }
 

@@ -75,9 +75,10 @@ Page {
         running: visible
     }
 
-    ListView {
+    PlanList {
         id: list
         objectName: "planList"
+        controller: screen.controller
         anchors.fill: parent
         visible: AuthProvider.isAuthenticated && !controller.plansLoading
         topMargin: 16
@@ -87,6 +88,7 @@ Page {
         ScrollBar.vertical: ScrollBar {}
 
         delegate: PlanCard {
+            id: planCard
             required property var modelData
             required property int index
 
@@ -94,7 +96,8 @@ Page {
             x: (ListView.view.width - width) / 2
             width: Math.min(ListView.view.width - 32, 640)
             card: modelData
-            onUpgradeClicked: controller.upgrade(modelData.priceId)
+            onUpgradeClicked: (planCard.ListView.view as PlanList).controller.upgrade(
+                                  planCard.modelData.priceId)
         }
     }
 }

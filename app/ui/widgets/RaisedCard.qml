@@ -21,9 +21,12 @@ Pane {
         border.color: card.borderColor
         border.width: card.borderWidth
 
+        // The shadow reads the card's elevation through the layered item: the effect is built
+        // apart from this file's objects.
+        Material.elevation: card.Material.elevation
         layer.enabled: card.Material.elevation > 0
         layer.effect: ElevationEffect {
-            elevation: card.Material.elevation
+            elevation: sourceItem ? sourceItem.Material.elevation : 0
         }
     }
 }

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void aTunnelLeftRunningIsTakenOver();
     void aFailureOfTheJointStepEndsTheSequence();
     void startedByTheHomePageFailuresReachTheTopLevelHandler();
+    void theSequenceStopsWhenTheStateObjectsGo();
 
     void loadSession_data();
     void loadSession();
@@ -202,6 +203,26 @@ void TestAppInitializer::aFailureOfTheJointStepEndsTheSequence() {
     QCOMPARE(f.state(), textForm(VpnViewState::idle));
     QCOMPARE(f.requestsTo("/api/device/usage"), 0);
     QCOMPARE(capture.containing("Device bootstrap failed: ").size(), 1);
+}
+
+void TestAppInitializer::theSequenceStopsWhenTheStateObjectsGo() {
+    Fixture f;
+    f.rememberSession();
+    f.backend.server.on("POST", "/api/device/register",
+                        TestHttpServer::Reply{200, R"({"success":true})", "application/json",
+                                              std::chrono::milliseconds(300)});
+
+    detach(f.initialize());
+    QTRY_COMPARE(f.requestsTo("/api/device/register"), 1);
+    f.initializer.reset();
+    f.usage.reset();
+    f.vpn.reset();
+    f.auth.reset();
+
+    // The registration answer arrives after the objects are gone: nothing more is asked for,
+    // and nothing touches what is gone.
+    QTest::qWait(600);
+    QCOMPARE(f.requestsTo("/api/me"), 0);
 }
 
 void TestAppInitializer::startedByTheHomePageFailuresReachTheTopLevelHandler() {
