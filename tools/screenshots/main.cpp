@@ -1,40 +1,38 @@
-// Renders the home page, the drawer, the code prompt, the server screen, the
-// split-tunnelling settings and the administration console (its frame, each
-// page and each dialog) in the light and the dark theme and in every interface
-// language to PNG files: the client against a local backend with the demo data
-// (free, paid and locked servers with flags and usage; a demo account; an
-// administrator). Also the states a user meets when things go wrong or change:
-// a connect that failed (no helper service), the home page and server screen at
-// the smallest window size, the backend out of reach, and the server screen
-// while connected (stand-in core and helper service).
+// Renders the home page, the drawer, the code prompt, the server screen, the split-tunnelling
+// settings and the administration console (its frame, each page and each dialog) in the light
+// and the dark theme and in every interface language to PNG files: the client against a local
+// backend with the demo data (free, paid and locked servers with flags and usage; a demo account;
+// an administrator). Also the states a user meets when things go wrong or change: a connect that
+// failed (no helper service), the home page and server screen at the smallest window size, the
+// backend out of reach, and the server screen while connected (stand-in core and helper service).
+// The account screens (signing in and up, the plans, the account page) are in account_scenes.
 //
-//   vesk_screenshots OUTPUT_FOLDER
+//   vesk_screenshots OUTPUT_FOLDER [SCENE...]   (SCENE: main, unreachable, connected, account,
+//                                              account-failure, account-offline; all when none
+//                                              is named)
 //
-// Run it on a real display server (scripts/screenshots starts one under
-// xvfb-run): the offscreen platform draws no shadows under Material's raised
-// surfaces.
+// Run it on a real display server (scripts/screenshots starts one under xvfb-run): the
+// offscreen platform draws no shadows under Material's raised surfaces.
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 
 #include "app/model/admin_audit_log.h"
 #include "app/model/admin_device.h"
 #include "app/shared_state.h"
-#include "app/theme/theme_controller.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/running_app.h"
 #include "tests/support/standins.h"
 #include "tests/support/tcp_probe_targets.h"
+#include "tools/screenshots/account_scenes.h"
+#include "tools/screenshots/scene_support.h"
 
-using vesk::ThemeController;
+using namespace vesk::screenshots;
 using vesk::testing::BackendProcess;
 using vesk::testing::RefusingPort;
 using vesk::testing::RunningApp;
@@ -42,56 +40,6 @@ using vesk::testing::StandinService;
 using vesk::testing::TempFolder;
 
 namespace {
-
-const char* const kLanguages[] = {"en", "ar", "fa", "ru"};
-
-struct Look {
-    const char* name;
-    ThemeController::ThemeMode mode;
-};
-const Look kLooks[] = {{"light", ThemeController::ThemeMode::Light},
-                       {"dark", ThemeController::ThemeMode::Dark}};
-
-void require(bool condition, const char* what);
-
-class Photographer {
-public:
-    Photographer(RunningApp& app, QDir folder) : app_(app), folder_(std::move(folder)) {}
-
-    // One picture of the window as it is now, per look and language.
-    void shoot(const QString& scene) {
-        ThemeController& theme = ThemeController::instance();
-        for (const Look& look : kLooks) {
-            theme.setThemeMode(look.mode);
-            for (const char* language : kLanguages) {
-                theme.changeLanguage(QString::fromLatin1(language));
-                // Transitions of colours and sizes come to rest.
-                QTest::qWait(400);
-                app_.settleFrames();
-                const QString file = folder_.filePath(
-                    QStringLiteral("%1_%2_%3.png").arg(scene, language, look.name));
-                require(app_.window().grabWindow().save(file), "cannot write a picture");
-                std::printf("%s\n", qPrintable(file));
-            }
-        }
-        theme.changeLanguage(QStringLiteral("en"));
-        theme.setThemeMode(ThemeController::ThemeMode::Light);
-    }
-
-private:
-    RunningApp& app_;
-    QDir folder_;
-};
-
-// Thrown, so that the backend and the client are taken down on the way out.
-void require(bool condition, const char* what) {
-    if (!condition)
-        throw std::runtime_error(what);
-}
-
-bool flag(RunningApp& app, const char* expression) {
-    return app.evaluate(QString::fromLatin1(expression)).toBool();
-}
 
 // The page of the console's tab `index` once its list has loaded.
 QObject* openAdminTab(RunningApp& app, int index) {
@@ -216,8 +164,7 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
     photographer.shoot(QStringLiteral("admin_audit_logs"));
 }
 
-// Opens the split-tunnelling page from the home page and waits until it shows
-// what is stored.
+// Opens the split-tunnelling page from the home page and waits until it shows what is stored.
 QObject* openSettings(RunningApp& app) {
     app.click(QStringLiteral("settingsButton"));
     QObject* controller = nullptr;
@@ -236,8 +183,8 @@ void closeSettings(RunningApp& app) {
             "the settings page did not close");
 }
 
-// The split-tunnelling page: empty, with programs (in the full and the smallest
-// window), the installed applications to pick from and the file chooser.
+// The split-tunnelling page: empty, with programs (in the full and the smallest window), the
+// installed applications to pick from and the file chooser.
 void shootSettings(RunningApp& app, Photographer& photographer) {
     openSettings(app);
     photographer.shoot(QStringLiteral("settings_empty"));
@@ -279,21 +226,6 @@ void shootSettings(RunningApp& app, Photographer& photographer) {
     photographer.shoot(QStringLiteral("settings_file_chooser"));
 }
 
-// Past the start-up work and the code prompt of a guest.
-void waitForHomePage(RunningApp& app) {
-    require(RunningApp::waitFor(
-                [&] {
-                    QObject* home = app.find(QStringLiteral("vpnHomePage"));
-                    return home && home->property("startUpFinished").toBool();
-                },
-                60000),
-            "the home page did not finish its start-up");
-    if (QObject* prompt = app.find(QStringLiteral("codeLoginDialog"))) {
-        QMetaObject::invokeMethod(prompt, "close");
-        RunningApp::waitFor([prompt] { return !prompt->property("visible").toBool(); });
-    }
-}
-
 void openServerScreen(RunningApp& app) {
     app.click(QStringLiteral("changeServerButton"));
     require(RunningApp::waitFor([&] {
@@ -310,8 +242,7 @@ void closeServerScreen(RunningApp& app) {
             "the server screen did not close");
 }
 
-// A tap on the power control, and the wait until the connection has come to
-// rest.
+// A tap on the power control, and the wait until the connection has come to rest.
 void tapPower(RunningApp& app) {
     app.click(QStringLiteral("powerTapTarget"));
     RunningApp::waitFor([&] { return flag(app, "VpnProvider.busy"); }, 10000);
@@ -330,8 +261,7 @@ void takeBackendUnreachable(const QDir& folder) {
     photographer.shoot(QStringLiteral("backend_unreachable"));
 }
 
-// Connected through the stand-in core and helper service, seen on the server
-// screen.
+// Connected through the stand-in core and helper service, seen on the server screen.
 void takeConnected(const QDir& folder) {
     BackendProcess backend;
     TempFolder coreFolder("vesk-screenshots-core");
@@ -398,8 +328,7 @@ void takeAll(const QDir& folder) {
     require(flag(app, "VpnProvider.failure !== VpnProvider.None"), "the connect did not fail");
     photographer.shoot(QStringLiteral("failed_connect"));
 
-    // The smallest window, with the failure's notice making the page as full as
-    // it gets.
+    // The smallest window, with the failure's notice making the page as full as it gets.
     QQuickWindow& window = app.window();
     const QSize normal = window.size();
     window.resize(window.minimumSize());
@@ -413,21 +342,35 @@ void takeAll(const QDir& folder) {
     shootAdminConsole(app, backend, photographer);
 }
 
+// The scenes, each with a backend and a client of its own.
+struct Scene {
+    const char* name;
+    void (*take)(const QDir& folder);
+};
+const Scene kScenes[] = {{"main", takeAll},
+                         {"unreachable", takeBackendUnreachable},
+                         {"connected", takeConnected},
+                         {"account", takeAccountScreens},
+                         {"account-failure", takeAccountSectionFailure},
+                         {"account-offline", takeAccountScreensOffline}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vesk_screenshots OUTPUT_FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: vesk_screenshots OUTPUT_FOLDER [SCENE...]\n");
         return 2;
     }
     QDir folder(QString::fromLocal8Bit(argv[1]));
     require(folder.mkpath(QStringLiteral(".")), "cannot create the output folder");
+    const QStringList chosen = application.arguments().mid(2);
 
     try {
-        takeAll(folder);
-        takeBackendUnreachable(folder);
-        takeConnected(folder);
+        for (const Scene& scene : kScenes) {
+            if (chosen.isEmpty() || chosen.contains(QLatin1String(scene.name)))
+                scene.take(folder);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "screenshots: %s\n", error.what());
         return 1;

@@ -58,7 +58,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: field.errorEntry !== ""
         text: field.errorEntry !== "" ? AppLocalizations[field.errorEntry] : ""
-        color: MaterialColors.red
+        color: AppTheme.shown.negativeText
         font.pixelSize: 12
         wrapMode: Text.Wrap
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -73,6 +74,7 @@ Page {
         id: body
         objectName: "accountBody"
         anchors.fill: parent
+        clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         ScrollBar.vertical: ScrollBar {}
@@ -117,14 +119,14 @@ Page {
                         width: 56
                         height: 56
                         radius: 28
-                        color: Qt.rgba(MaterialColors.blue.r, MaterialColors.blue.g,
-                                       MaterialColors.blue.b, 0.15)
+                        color: Qt.rgba(AppTheme.shown.blueText.r, AppTheme.shown.blueText.g,
+                                       AppTheme.shown.blueText.b, 0.15)
 
                         MaterialIcon {
                             anchors.centerIn: parent
                             codepoint: 0xe7fd // person
                             size: 32
-                            color: MaterialColors.blue
+                            color: AppTheme.shown.blueText
                         }
                     }
                     ColumnLayout {
@@ -143,7 +145,7 @@ Page {
                         Label {
                             Layout.fillWidth: true
                             text: page.user ? page.user.email : AppLocalizations.noEmailAvailable
-                            color: page.Material.hintTextColor
+                            color: AppTheme.shown.mutedText
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                         }
@@ -165,14 +167,15 @@ Page {
                                     implicitWidth: chipLabel.implicitWidth + 20
                                     implicitHeight: 28
                                     radius: 14
-                                    color: Qt.rgba(MaterialColors.blue.r, MaterialColors.blue.g,
-                                                   MaterialColors.blue.b, 0.12)
+                                    color: Qt.rgba(AppTheme.shown.blueText.r,
+                                                   AppTheme.shown.blueText.g,
+                                                   AppTheme.shown.blueText.b, 0.12)
 
                                     Label {
                                         id: chipLabel
                                         anchors.centerIn: parent
                                         text: parent.modelData
-                                        color: MaterialColors.blue
+                                        color: AppTheme.shown.blueText
                                         font.pixelSize: 12
                                     }
                                 }
@@ -236,7 +239,7 @@ Page {
                     Layout.fillWidth: true
                     visible: !UserUsageProvider.isLoading && UserUsageProvider.error !== null
                     text: UserUsageProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Flow {
@@ -284,7 +287,7 @@ Page {
                     Layout.fillWidth: true
                     visible: !DeviceUsageProvider.isLoading && DeviceUsageProvider.error !== null
                     text: DeviceUsageProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Flow {
@@ -352,7 +355,7 @@ Page {
                     Layout.fillWidth: true
                     visible: text !== ""
                     text: controller.planError
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
             }
@@ -412,7 +415,7 @@ Page {
                     Layout.fillWidth: true
                     visible: historySection.failed
                     text: SubscriptionHistoryProvider.error ?? ""
-                    color: MaterialColors.red
+                    color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
                 Label {

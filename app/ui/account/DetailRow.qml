@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vesk
 
 // One "label: value" line of an account page section; long values wrap.
 RowLayout {
@@ -18,7 +19,7 @@ RowLayout {
         Layout.preferredWidth: Math.min(160, row.width * 0.4)
         Layout.alignment: Qt.AlignTop
         text: row.label
-        color: row.Material.hintTextColor
+        color: AppTheme.shown.mutedText
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
     }

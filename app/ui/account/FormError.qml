@@ -16,8 +16,8 @@ Rectangle {
     visible: text !== ""
     implicitHeight: row.implicitHeight + 24
     radius: 8
-    color: Qt.rgba(MaterialColors.red.r, MaterialColors.red.g, MaterialColors.red.b, 0.12)
-    border.color: MaterialColors.red
+    color: AppTheme.shown.noticeBackground
+    border.color: AppTheme.shown.noticeText
     border.width: 1
 
     RowLayout {
@@ -31,13 +31,13 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             codepoint: 0xe000 // error
             size: 20
-            color: MaterialColors.red
+            color: AppTheme.shown.noticeText
         }
         Label {
             objectName: "formErrorText"
             Layout.fillWidth: true
             text: box.text
-            color: MaterialColors.red
+            color: AppTheme.shown.noticeText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
         }

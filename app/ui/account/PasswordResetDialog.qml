@@ -51,7 +51,7 @@ Dialog {
             Layout.fillWidth: true
             visible: text !== ""
             text: dialog.controller.resetFailure
-            color: MaterialColors.red
+            color: AppTheme.shown.negativeText
             wrapMode: Text.Wrap
         }
     }
@@ -67,17 +67,19 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
-            id: sendButton
             objectName: "resetSendButton"
             flat: true
-            text: AppLocalizations.send
+            // The label gives way to a busy indicator while the request runs.
+            text: dialog.controller.resetBusy ? "" : AppLocalizations.send
             enabled: !dialog.controller.resetBusy
             onClicked: dialog.controller.sendResetLink(emailField.text)
-            contentItem: BusyLabel {
-                busy: dialog.controller.resetBusy
-                text: AppLocalizations.send
-                color: dialog.Material.accentColor
-                label.font: sendButton.font
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                visible: dialog.controller.resetBusy
+                running: visible
             }
         }
     }

@@ -71,6 +71,7 @@ Page {
     Flickable {
         id: body
         anchors.fill: parent
+        clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
@@ -102,7 +103,7 @@ Page {
                 text: AppLocalizations.signInWithEmailOrAccessCode
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: page.Material.hintTextColor
+                color: AppTheme.shown.mutedText
             }
             FormError {
                 objectName: "signInError"
@@ -192,7 +193,7 @@ Page {
                         Layout.fillWidth: true
                         text: AppLocalizations.enterTheCodeGivenByTheAdmin
                         wrapMode: Text.Wrap
-                        color: page.Material.hintTextColor
+                        color: AppTheme.shown.mutedText
                         font.pixelSize: 12
                     }
                     BusyButton {

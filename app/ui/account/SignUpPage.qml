@@ -48,6 +48,7 @@ Page {
     Flickable {
         id: body
         anchors.fill: parent
+        clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
@@ -78,7 +79,7 @@ Page {
                 text: AppLocalizations.createYourAccountToStart
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: page.Material.hintTextColor
+                color: AppTheme.shown.mutedText
             }
             FormError {
                 objectName: "signUpError"

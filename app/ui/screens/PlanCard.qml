@@ -48,22 +48,23 @@ RaisedCard {
                                      : AppLocalizations.premiumPlanUnlimitedUsage
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                color: plan.Material.hintTextColor
+                color: AppTheme.shown.mutedText
             }
             Label {
                 objectName: "planActiveUntil"
                 visible: plan.card.activeUntil !== ""
-                text: AppLocalizations.activeUntil + ": " + plan.card.activeUntil
-                color: MaterialColors.green
+                // A left-to-right mark, so that the date keeps its order in a right-to-left line.
+                text: AppLocalizations.activeUntil + ": \u200E" + plan.card.activeUntil
+                color: AppTheme.shown.positiveText
                 font.bold: true
             }
         }
 
-        Button {
+        BusyButton {
             objectName: "planButton"
             Layout.alignment: Qt.AlignVCenter
             Layout.minimumWidth: 112
-            highlighted: plan.card.action === "upgrade"
+            busy: plan.card.action === "busy"
             enabled: plan.card.action === "upgrade"
             text: {
                 switch (plan.card.action) {
@@ -78,14 +79,6 @@ RaisedCard {
                 }
             }
             onClicked: plan.upgradeClicked()
-
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                visible: plan.card.action === "busy"
-                running: visible
-            }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -47,7 +48,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             codepoint: 0xe897 // lock
             size: 64
-            color: screen.Material.hintTextColor
+            color: AppTheme.shown.mutedText
         }
         Label {
             Layout.fillWidth: true
@@ -56,10 +57,9 @@ Page {
             wrapMode: Text.Wrap
             font.pixelSize: 16
         }
-        Button {
+        BusyButton {
             objectName: "goToSignInButton"
             Layout.alignment: Qt.AlignHCenter
-            highlighted: true
             text: AppLocalizations.goToSignIn
             // Once signed in, the user comes back to the plans.
             onClicked: AppNavigation.open(AppNavigation.signInPage, {

@@ -15,6 +15,7 @@
 #include "app/ui/account/sign_up_controller.h"
 #include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/app/ui/ui_fixture.h"
+#include "tests/support/tcp_probe_targets.h"
 
 using namespace vesk;
 using testing::TestHttpServer;
@@ -57,6 +58,72 @@ QString text(const Json& body, const char* key) {
     return QString::fromStdString(body.value(key, std::string()));
 }
 
+// Every call the account screens make.
+const std::pair<const char*, const char*> kAccountRoutes[] = {
+    {"POST", "/api/login"},
+    {"POST", "/api/login_by_code"},
+    {"POST", "/api/signup"},
+    {"POST", "/api/password/email"},
+    {"GET", "/api/me"},
+    {"GET", "/api/plans"},
+    {"POST", "/api/stripe/checkout"},
+    {"GET", "/api/user/usage-total"},
+    {"POST", "/api/device/usage"},
+    {"GET", "/api/account/subscription-history"},
+};
+
+// The ways a backend lets the account screens down: not there, too slow, or answering what they
+// cannot use. "down" and "no answer in time" need no reply; the other rows answer every call
+// with the row's reply. `signInText` is the sign-in failure expected, "" where any text will do
+// (a body that is no JSON fails with the decoder's own text). A reset request asks for nothing
+// but a success status, so a 200 that holds any JSON passes.
+void addBadBackendRows() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QString>("signInText");
+    QTest::addColumn<bool>("resetPasses");
+    QTest::newRow("down") << "down" << 0 << ""
+                          << "" << 0 << "" << false;
+    QTest::newRow("no answer in time") << "no answer in time" << 200 << "{}"
+                                       << "application/json" << 3000 << "" << false;
+    QTest::newRow("slow refusal") << "reply" << 503 << R"({"message":"Try again later"})"
+                                  << "application/json" << 1500 << "Exception: Try again later"
+                                  << false;
+    QTest::newRow("proxy error page")
+        << "reply" << 502 << "<html><body><h1>502 Bad Gateway</h1></body></html>"
+        << "text/html" << 0 << "" << false;
+    QTest::newRow("HTML with success")
+        << "reply" << 200 << "<!doctype html><html><body>Welcome</body></html>"
+        << "text/html" << 0 << "" << false;
+    QTest::newRow("list for an object") << "reply" << 200 << "[1,2]"
+                                        << "application/json" << 0 << "" << true;
+    QTest::newRow("members of the wrong type")
+        << "reply" << 200
+        << R"({"accessToken":5,"user":"x","url":7,"download_bytes":"lots","upload_bytes":[],)"
+           R"("devices_count":{},"plans":"none"})"
+        << "application/json" << 0 << "" << true;
+}
+
+// The account page's controller over the fixture's state objects, with usage totals and history
+// providers of its own.
+struct AccountPageParts {
+    explicit AccountPageParts(UiFixture& fixture)
+        : userUsage(fixture.state->environment()), history(fixture.state->environment()) {
+        page.setAuthProvider(fixture.auth);
+        page.setProperty("apiProvider", QVariant::fromValue(fixture.api));
+        page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
+        page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture.deviceUsage));
+        page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
+    }
+
+    UserUsageProvider userUsage;
+    SubscriptionHistoryProvider history;
+    AccountPageController page;
+};
+
 }  // namespace
 
 class TestAccountControllers : public QObject {
@@ -88,11 +155,23 @@ private Q_SLOTS:
     void dateAndPriceRules();
     void eachSectionFailsOnItsOwn();
 
+    void formsReportABadBackendAndStayUsable_data();
+    void formsReportABadBackendAndStayUsable();
+    void accountPageReportsABadBackendInEverySection_data();
+    void accountPageReportsABadBackendInEverySection();
+    void plansScreenReportsABadBackend_data();
+    void plansScreenReportsABadBackend();
+    void planCardsShowWhatOddPlansHold_data();
+    void planCardsShowWhatOddPlansHold();
+
 private:
     std::unique_ptr<SubscriptionScreenController> subscriptionScreen();
+    // Makes the backend misbehave as the row of addBadBackendRows() says.
+    void useBadBackend();
 
     std::unique_ptr<UiFixture> fixture_;
     RecordingUrlOpener opener_;
+    testing::RefusingPort closedPort_;
 };
 
 void TestAccountControllers::init() {
@@ -482,14 +561,10 @@ void TestAccountControllers::eachSectionFailsOnItsOwn() {
     fixture_->backend.on("GET", "/api/plans",
                          TestHttpServer::Reply{200, kPlans.dump(), "application/json",
                                                std::chrono::milliseconds(300)});
-    UserUsageProvider userUsage(fixture_->state->environment());
-    SubscriptionHistoryProvider history(fixture_->state->environment());
-    AccountPageController page;
-    page.setAuthProvider(fixture_->auth);
-    page.setProperty("apiProvider", QVariant::fromValue(fixture_->api));
-    page.setProperty("userUsageProvider", QVariant::fromValue(&userUsage));
-    page.setProperty("deviceUsageProvider", QVariant::fromValue(fixture_->deviceUsage));
-    page.setProperty("subscriptionHistoryProvider", QVariant::fromValue(&history));
+    AccountPageParts parts(*fixture_);
+    UserUsageProvider& userUsage = parts.userUsage;
+    SubscriptionHistoryProvider& history = parts.history;
+    AccountPageController& page = parts.page;
     page.load();
     QTRY_VERIFY(page.plansLoading());
     QTRY_VERIFY(!page.refreshing());
@@ -506,6 +581,173 @@ void TestAccountControllers::eachSectionFailsOnItsOwn() {
     page.load();
     QTRY_VERIFY(!page.refreshing());
     QCOMPARE(page.planError(), QStringLiteral("Exception: Failed to fetch plans: gone"));
+}
+
+void TestAccountControllers::useBadBackend() {
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, contentType);
+    QFETCH(int, delayMs);
+    if (kind == QLatin1String("down")) {
+        fixture_ = std::make_unique<UiFixture>(
+            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort_.port())));
+        fixture_->knowDeviceUid();
+        return;
+    }
+    if (kind == QLatin1String("no answer in time"))
+        fixture_->state->environment().network->setTransferTimeout(300);
+    for (const auto& [method, path] : kAccountRoutes) {
+        fixture_->backend.on(
+            method, path,
+            TestHttpServer::Reply{status, body.toStdString(), contentType.toStdString(),
+                                  std::chrono::milliseconds(delayMs)});
+    }
+}
+
+void TestAccountControllers::formsReportABadBackendAndStayUsable_data() {
+    addBadBackendRows();
+}
+
+void TestAccountControllers::formsReportABadBackendAndStayUsable() {
+    QFETCH(QString, signInText);
+    QFETCH(bool, resetPasses);
+    useBadBackend();
+    SignInController signIn;
+    signIn.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
+    SignUpController signUp;
+    signUp.setProperty("authProvider", QVariant::fromValue(fixture_->auth));
+
+    // Each press returns at once and the form waits, busy; the answer, or its absence, ends in
+    // a failure text and the buttons work again.
+    const auto endsInFailure = [this](const std::function<QString()>& failure) {
+        QVERIFY(fixture_->auth->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture_->auth->isLoading(), 20000);
+        QVERIFY2(!failure().isEmpty(), "no failure shown");
+        QVERIFY(!fixture_->auth->isAuthenticated());
+    };
+    signIn.submitEmail(QStringLiteral("ann@example.com"), QStringLiteral("secret1"), true);
+    endsInFailure([&] { return signIn.errorText(); });
+    if (!signInText.isEmpty())
+        QCOMPARE(signIn.errorText(), signInText);
+    signIn.submitCode(QStringLiteral("ABC123"));
+    endsInFailure([&] { return signIn.errorText(); });
+    signUp.submit(QStringLiteral("Ann"), QStringLiteral("ann@example.com"),
+                  QStringLiteral("secret1"), QStringLiteral("secret1"));
+    endsInFailure([&] { return signUp.errorText(); });
+
+    QSignalSpy resetSent(&signIn, &SignInController::resetSent);
+    signIn.sendResetLink(QStringLiteral("ann@example.com"));
+    QVERIFY(signIn.resetBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!signIn.resetBusy(), 20000);
+    QCOMPARE(resetSent.size(), resetPasses ? 1 : 0);
+    QCOMPARE(signIn.resetFailure().isEmpty(), resetPasses);
+}
+
+void TestAccountControllers::accountPageReportsABadBackendInEverySection_data() {
+    addBadBackendRows();
+}
+
+void TestAccountControllers::accountPageReportsABadBackendInEverySection() {
+    useBadBackend();
+    fixture_->signIn(account({{"plan_id", 2}, {"subscription", "active"}}));
+    AccountPageParts parts(*fixture_);
+    UserUsageProvider& userUsage = parts.userUsage;
+    SubscriptionHistoryProvider& history = parts.history;
+    AccountPageController& page = parts.page;
+    page.load();
+    QVERIFY(page.refreshing());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.refreshing(), 20000);
+    QVERIFY(!page.plansLoading());
+    QVERIFY(userUsage.error().has_value());
+    QVERIFY(fixture_->deviceUsage->error().has_value());
+    QVERIFY(history.error().has_value());
+    QVERIFY(!page.planError().isEmpty());
+    // What the account state already knew still shows.
+    QVERIFY(fixture_->auth->isAuthenticated());
+    QVERIFY(page.subscriptionActive());
+}
+
+void TestAccountControllers::plansScreenReportsABadBackend_data() {
+    addBadBackendRows();
+}
+
+void TestAccountControllers::plansScreenReportsABadBackend() {
+    useBadBackend();
+    fixture_->signIn(account());
+    auto screen = std::make_unique<SubscriptionScreenController>();
+    screen->setProperty("apiProvider", QVariant::fromValue(fixture_->api));
+    screen->setAuthProvider(fixture_->auth);
+    screen->setProperty("urlOpener", QVariant::fromValue<UrlOpener*>(&opener_));
+    QSignalSpy plansFailed(screen.get(), &SubscriptionScreenController::plansFailed);
+    screen->componentComplete();
+    QVERIFY(screen->plansLoading());
+    QVERIFY(plansFailed.wait(20000));
+    QVERIFY(!screen->plansLoading());
+    QVERIFY(screen->offers().isEmpty());
+
+    // A checkout started all the same fails with a text and leaves the screen idle.
+    QSignalSpy checkoutFailed(screen.get(), &SubscriptionScreenController::checkoutFailed);
+    screen->upgrade(QStringLiteral("price_monthly"));
+    QVERIFY(screen->checkoutBusy());
+    QVERIFY(checkoutFailed.wait(20000));
+    const QString failure = checkoutFailed.front()[0].toString().isEmpty()
+                                ? checkoutFailed.front()[1].toString()
+                                : checkoutFailed.front()[0].toString();
+    QVERIFY(!failure.isEmpty());
+    QVERIFY(!screen->checkoutBusy());
+    QVERIFY(!screen->polling());
+    QVERIFY(opener_.opened.isEmpty());
+}
+
+void TestAccountControllers::planCardsShowWhatOddPlansHold_data() {
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("priceText");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("nothing but a price") << R"({"price_cents":999})"
+                                         << ""
+                                         << "$9.99 / "
+                                         << "upgrade";
+    QTest::newRow("no price is free") << R"({"id":4,"name":"Basic","price_cents":null})"
+                                      << "Basic"
+                                      << ""
+                                      << "current";
+    QTest::newRow("texts of other types")
+        << R"({"id":"5","name":5,"interval":true,"currency":[],"stripe_price_id":7,"price_cents":100})"
+        << "5"
+        << "$1.00 / true"
+        << "upgrade";
+    QTest::newRow("id that is no number, unknown keys")
+        << R"({"id":"x","name":"Odd","price_cents":250,"interval":"week","extra":{"a":1}})"
+        << "Odd"
+        << "$2.50 / week"
+        << "upgrade";
+    // The account's plan id is 2: an id given as text still names the current plan.
+    QTest::newRow("current plan by an id in text")
+        << R"({"id":"2","name":"Mine","price_cents":999,"interval":"month"})"
+        << "Mine"
+        << "$9.99 / month"
+        << "currentPlan";
+}
+
+void TestAccountControllers::planCardsShowWhatOddPlansHold() {
+    QFETCH(QString, plan);
+    QFETCH(QString, name);
+    QFETCH(QString, priceText);
+    QFETCH(QString, action);
+    fixture_->signIn(account({{"plan_id", 2},
+                              {"subscription", "active"},
+                              {"subscription_ends_at", isoIn(30).toStdString()}}));
+    const Json plans = Json::array({Json::parse(plan.toStdString()), kPlans[1]});
+    fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{200, plans.dump()});
+    auto screen = subscriptionScreen();
+    QTRY_VERIFY(!screen->plansLoading());
+    const QList<PlanOffer> cards = screen->offers();
+    QCOMPARE(cards.size(), 2);
+    QCOMPARE(cards[0].name, name);
+    QCOMPARE(cards[0].priceText, priceText);
+    QCOMPARE(cards[0].action, action);
 }
 
 QTEST_MAIN(TestAccountControllers)

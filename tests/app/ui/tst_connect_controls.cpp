@@ -237,6 +237,8 @@ void TestConnectControls::subscribeActionOpensTheSubscriptionScreen() {
     UiFixture f;
     f.allowConnect();
     f.answerAccess({{"can_start", false}, {"reason", "subscription_required"}});
+    // The plans load once the screen opens; a failure would show a message of its own.
+    f.backend.on("GET", "/api/plans", testing::TestHttpServer::Reply{200, "[]"});
     f.show(kPowerButton);
     f.driveTo("idle");
     f.click("powerTapTarget");

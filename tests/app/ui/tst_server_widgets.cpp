@@ -231,6 +231,12 @@ void TestServerWidgets::premiumButtonLeadsToTheSubscriptionScreen() {
     // The sign-in page's closing is handled on the next turn of the event loop.
     QTest::qWait(50);
     QCOMPARE(f.currentPage(), lastPage);
+    // Signing in on the way makes a fresh home page, whose start-up work must end before the
+    // state it works on goes with the fixture.
+    if (signsInOnTheWay) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.item(QStringLiteral("vpnHomePage"))->property("startUpFinished").toBool(), 20000);
+    }
 }
 
 QTEST_MAIN(TestServerWidgets)
