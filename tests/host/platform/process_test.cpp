@@ -76,6 +76,9 @@ TEST_F(ProcessTest, AMissingProgramFailsWithTheSystemsNotFoundNumber) {
 TEST_F(ProcessTest, AdoptsOnlyTheSameRunningProgram) {
     auto process = LaunchCore();
     ASSERT_TRUE(process);
+    // Taken over once it runs, as after a crash of the window. Right after the launch the
+    // kernel may not yet show the new program's command line.
+    ASSERT_FALSE(Seen().is_null());
     std::vector<std::string> arguments{"run", "-config", configPath_};
     auto adopted = Process::Adopt(process->Id(), process->StartTime(), core_, arguments);
     ASSERT_TRUE(adopted);
