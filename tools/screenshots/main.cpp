@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -224,6 +225,12 @@ void shootSettings(RunningApp& app, Photographer& photographer) {
     app.find(QStringLiteral("executableFolder"))
         ->setProperty("path", QStringLiteral("/usr/lib/qt6"));
     photographer.shoot(QStringLiteral("settings_file_chooser"));
+    // Back to the home page, where the next scene taps the power control.
+    QPointer<QObject> chooser = app.find(QStringLiteral("executableFileDialog"));
+    QMetaObject::invokeMethod(chooser, "reject");
+    require(RunningApp::waitFor([&] { return !chooser || !chooser->property("visible").toBool(); }),
+            "the file chooser did not close");
+    closeSettings(app);
 }
 
 void openServerScreen(RunningApp& app) {
@@ -242,8 +249,12 @@ void closeServerScreen(RunningApp& app) {
             "the server screen did not close");
 }
 
-// A tap on the power control, and the wait until the connection has come to rest.
+// A tap on the power control, and the wait until the connection has come to rest. The control
+// is found on the home page even while another page covers it, where the tap would land on
+// that page instead.
 void tapPower(RunningApp& app) {
+    require(app.currentPage() == QLatin1String("vpnHomePage"),
+            "the power control is covered by another page");
     app.click(QStringLiteral("powerTapTarget"));
     RunningApp::waitFor([&] { return flag(app, "VpnProvider.busy"); }, 10000);
     require(RunningApp::waitFor([&] { return !flag(app, "VpnProvider.busy"); }, 60000),
