@@ -103,9 +103,9 @@ socket=/run/vesk_vpn_service.sock
 [ "$(inside stat -c '%a %U %G %F' "$socket")" = "666 root root socket" ] ||
   fail "socket: $(inside stat -c '%a %U %G %F' "$socket")"
 
-inside useradd --no-create-home --groups vesk_vpn desk
-inside useradd --no-create-home --groups vesk_vpn other
-inside useradd --no-create-home stranger
+inside useradd --no-create-home --groups vesk_vpn vskt-desk
+inside useradd --no-create-home --groups vesk_vpn vskt-other
+inside useradd --no-create-home vskt-stranger
 # ask USER ACTION EXPECTED...: the service's answer to USER holds each EXPECTED member.
 ask() {
   local user=$1 action=$2 answer
@@ -123,7 +123,7 @@ field() { sed -n "s/^$1:[[:space:]]*//p" <<<"$2" | awk '{print $1}'; }
 
 # A member of the group starts the core: it runs under its account with CAP_NET_ADMIN alone
 # and makes its device through the unit's device policy.
-ask desk start '"ok":true' '"running":true' '"ownedByCaller":true'
+ask vskt-desk start '"ok":true' '"running":true' '"ownedByCaller":true'
 [ "$(inside systemctl is-active vesk_vpn_service.service)" = active ] || fail "service not active"
 inside systemctl status --no-pager vesk_vpn_service.service || true
 service=$(status_of "$(main_pid)")
@@ -144,25 +144,25 @@ done
 [ "$(field NoNewPrivs "$core_status")" = 1 ] || fail "core may gain privileges"
 config=/run/vesk_vpn_service/core/config.json
 [ "$(inside stat -c '%a %U %G' "$config")" = "640 root vesk_vpn_core" ] || fail "core configuration's rights"
-! inside setpriv --reuid=stranger --regid=stranger --init-groups cat "$config" >/dev/null 2>&1 ||
+! inside setpriv --reuid=vskt-stranger --regid=vskt-stranger --init-groups cat "$config" >/dev/null 2>&1 ||
   fail "another user reads the core's configuration"
 
 # Outside the group: refused. Another member: may not stop it, learns only that one runs.
-ask stranger status '"ok":false' '"exitCode":13'
-ask other stop '"ok":false' '"exitCode":14'
-ask other status '"running":true' '"ownedByCaller":false'
+ask vskt-stranger status '"ok":false' '"exitCode":13'
+ask vskt-other stop '"ok":false' '"exitCode":14'
+ask vskt-other status '"running":true' '"ownedByCaller":false'
 [ "$(core_pid)" = "$core" ] || fail "the core did not survive the refused requests"
-ask desk stop '"ok":true' '"running":false'
+ask vskt-desk stop '"ok":true' '"running":false'
 inside test ! -e "$config" || fail "configuration left after stop"
 
 # A restart ends the core; so does a killed service, which systemd starts again.
-ask desk start '"ok":true'
+ask vskt-desk start '"ok":true'
 core=$(core_pid)
 inside systemctl restart vesk_vpn_service.service
 for _ in $(seq 100); do inside test -d "/proc/$core" || break; sleep 0.1; done
 inside test ! -d "/proc/$core" || fail "the core outlived the restart"
-ask desk status '"ok":true' '"running":false'
-ask desk start '"ok":true'
+ask vskt-desk status '"ok":true' '"running":false'
+ask vskt-desk start '"ok":true'
 core=$(core_pid) service_pid=$(main_pid)
 inside kill -KILL "$service_pid"
 for _ in $(seq 300); do
@@ -172,15 +172,15 @@ for _ in $(seq 300); do
 done
 inside test ! -d "/proc/$core" || fail "the core outlived the killed service"
 [ "$(main_pid)" != "$service_pid" ] && [ "$(main_pid)" != 0 ] || fail "systemd did not restart the service"
-ask desk status '"ok":true' '"running":false'
+ask vskt-desk status '"ok":true' '"running":false'
 inside test ! -e "$config" || fail "configuration left after the killed service"
 
 # Stopping the socket stops the service and removes the socket; starting it serves again.
-ask desk start '"ok":true'
+ask vskt-desk start '"ok":true'
 core=$(core_pid)
 inside systemctl stop vesk_vpn_service.socket vesk_vpn_service.service
 inside test ! -e "$socket" || fail "socket left after stop"
 inside test ! -d "/proc/$core" || fail "the core outlived the stopped service"
 inside systemctl start vesk_vpn_service.socket
-ask desk status '"ok":true' '"running":false'
+ask vskt-desk status '"ok":true' '"running":false'
 echo "service unit ok under systemd $(inside systemctl --version | head -1)"
