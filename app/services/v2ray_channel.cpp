@@ -63,7 +63,7 @@ V2RayChannel::V2RayChannel(channel::BinaryMessenger& messenger, V2RayChannelTimi
     : VpnEngineClient(parent), channel_(messenger, "v2ray"), timings_(timings) {
     engineWatch_.setInterval(timings_.engineWatch);
     connect(&engineWatch_, &QTimer::timeout, this, [this] {
-        // A listener destroyed without disconnecting first goes unannounced: look again.
+        // Whether somebody still listens.
         _updateEngineWatch();
         if (engineWatch_.isActive())
             detach(_checkOnEngine(QPointer<V2RayChannel>(this)));
@@ -83,14 +83,11 @@ void V2RayChannel::setEngineExpected(bool expected) {
 }
 
 void V2RayChannel::connectNotify(const QMetaMethod& signal) {
+    // Qt may hold the connection lists' lock here, which isSignalConnected takes too: look
+    // once this call is over. A listener that goes is noticed at the next tick.
     if (signal == QMetaMethod::fromSignal(&VpnEngineClient::vpnStatus))
-        _updateEngineWatch();
-}
-
-void V2RayChannel::disconnectNotify(const QMetaMethod& signal) {
-    // An empty signal: every connection of this object went at once.
-    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&VpnEngineClient::vpnStatus))
-        _updateEngineWatch();
+        QMetaObject::invokeMethod(
+            this, [this] { _updateEngineWatch(); }, Qt::QueuedConnection);
 }
 
 void V2RayChannel::_updateEngineWatch() {

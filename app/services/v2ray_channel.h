@@ -50,7 +50,6 @@ public:
 
 protected:
     void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     class LifecycleLock;
