@@ -73,8 +73,8 @@ struct HelperReply {
 // or IP addresses: letters, digits, '.', '-', '_' and ':' only, at most 253 characters. The
 // versioned form is a UTF-8 JSON object {"version": 2, "action": ..., "config": {...}}, at most
 // kVersionedRequestLimit bytes, nested at most 64 levels deep; "coreStart" may add
-// "runAsCaller": true. Answers the request, or the
-// reason it is refused (`version` tells which form to refuse it in).
+// "runAsCaller": true. Answers the request, or the reason it is refused (`version` tells which
+// form to refuse it in).
 std::variant<HelperRequest, std::string> ParseHelperRequest(const std::vector<uint8_t>& message,
                                                             int& version);
 

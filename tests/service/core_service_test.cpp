@@ -189,6 +189,8 @@ TEST_F(CoreService, RefusesRequestsWhoseConfigurationIsNoBoundedJsonObject) {
         {"configuration nested 100 deep", start(deep)},
         {"configuration over 128 KiB", start(huge)},
         {"message over its limit", start("{\"pad\":\"" + std::string(140 * 1024, 'x') + "\"}")},
+        {"runAsCaller no boolean",
+         "{\"version\":2,\"action\":\"coreStart\",\"config\":{},\"runAsCaller\":1}"},
         {"unknown version", "{\"version\":3,\"action\":\"coreStart\",\"config\":{}}"},
         {"no version", "{\"action\":\"coreStatus\"}"},
         {"unknown action", "{\"version\":2,\"action\":\"coreRestart\"}"},
