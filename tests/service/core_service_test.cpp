@@ -324,7 +324,7 @@ TEST_F(CoreService, TheHostsEngineRunsTheCoreThroughTheServiceAndTakesItOver) {
 
 TEST_F(CoreService, TakesBackACoreThatDiesAtOnceAndKeepsTheKillSwitchUntilStop) {
     StartService();
-    ASSERT_TRUE(Client().Start(CoreConfig()).ok) << service_->Log();
+    ASSERT_TRUE(Client().Start(CoreConfig(), false).ok) << service_->Log();
     ASSERT_TRUE(host::RunHelperAction(service_->Endpoint(), "start", kServer, 30000).ok);
     const pid_t core = service_->CorePid();
     ASSERT_GT(core, 0);
