@@ -28,7 +28,7 @@ void BM_EngineCycleBeyondSurvivalWait(benchmark::State& state) {
         vesk::host::V2RayEngine engine(log, options);
         for (auto _ : state) {
             auto begin = Clock::now();
-            bool started = engine.Start(configuration, "block", {"game.exe"});
+            bool started = engine.Start(configuration, {"block", {"game.exe"}});
             bool running = engine.IsRunning();
             engine.Stop();
             std::chrono::duration<double> beyond = Clock::now() - begin - options.survivalWait;

@@ -111,14 +111,32 @@ constexpr const char* kStepNames[] = {
 
 }  // namespace
 
-std::optional<CoreAccount> CoreAccount::Find(const std::string& name) {
+namespace {
+
+// The account of a looked-up password entry, unless it is root's.
+template <typename Lookup>
+std::optional<CoreAccount> AccountOf(Lookup lookup) {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        found->pw_uid == 0 || found->pw_gid == 0)
+    if (lookup(&entry, buffer.data(), buffer.size(), &found) != 0 || !found || found->pw_uid == 0 ||
+        found->pw_gid == 0)
         return std::nullopt;
     return CoreAccount{found->pw_uid, found->pw_gid};
+}
+
+}  // namespace
+
+std::optional<CoreAccount> CoreAccount::Find(const std::string& name) {
+    return AccountOf([&name](passwd* entry, char* buffer, size_t size, passwd** found) {
+        return ::getpwnam_r(name.c_str(), entry, buffer, size, found);
+    });
+}
+
+std::optional<CoreAccount> CoreAccount::OfUser(uid_t uid) {
+    return AccountOf([uid](passwd* entry, char* buffer, size_t size, passwd** found) {
+        return ::getpwuid_r(uid, entry, buffer, size, found);
+    });
 }
 
 pid_t LaunchConfinedCore(const CoreAccount& account, const std::string& program,

@@ -8,13 +8,16 @@
 
 namespace vesk::service {
 
-// The system account the tunnel core runs under.
+// The account the tunnel core runs under: the system account of its own, or the user who
+// asked for it.
 struct CoreAccount {
     uid_t uid = 0;
-    gid_t gid = 0;  // its primary group, which may read the core's configuration
+    gid_t gid = 0;  // its primary group, the only group the core keeps
 
     // The account named `name`; none when there is none, or when it is root's.
     static std::optional<CoreAccount> Find(const std::string& name);
+    // The account of user id `uid`; none when there is none, or when it is root's.
+    static std::optional<CoreAccount> OfUser(uid_t uid);
 };
 
 // Starts `program` with `arguments` (after the program name) under `account`, with the one

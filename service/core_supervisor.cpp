@@ -60,19 +60,22 @@ void CoreSupervisor::RemoveLeftovers() {
         LogLine("removed the tunnel core configuration an earlier run left");
 }
 
-HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration) {
+HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration, bool asOwner) {
     if (Running())
         return {kCoreAlreadyRunning, "the tunnel core is already running", true, owner_ == owner};
-    std::optional<CoreAccount> account = CoreAccount::Find(options_.accountName);
+    asOwner = asOwner && owner != 0;
+    std::optional<CoreAccount> account =
+        asOwner ? CoreAccount::OfUser(owner) : CoreAccount::Find(options_.accountName);
     if (!account) {
-        LogLine("no system account " + options_.accountName + " for the tunnel core");
-        return {kCoreFailed, "the tunnel core's account " + options_.accountName + " is missing"};
+        std::string name = asOwner ? "uid " + std::to_string(owner) : options_.accountName;
+        LogLine("no account " + name + " for the tunnel core");
+        return {kCoreFailed, "the tunnel core's account " + name + " is missing"};
     }
     if (auto unsafe = UnsafeCoreLocation(options_.program)) {
         LogLine("refusing to run the tunnel core: " + *unsafe);
         return {kCoreFailed, "the tunnel core is not installed where only root can write it"};
     }
-    if (auto error = WriteConfig(account->gid, configuration)) {
+    if (auto error = WriteConfig(*account, asOwner, configuration)) {
         LogLine("cannot write the tunnel core configuration: " + *error);
         return {kCoreFailed, "cannot write the tunnel core configuration"};
     }
@@ -92,7 +95,7 @@ HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration)
         LogLine(std::string("pidfd_open: ") + std::strerror(errno) +
                 "; an end of the core is noticed at the next request");
     LogLine("tunnel core started, pid " + std::to_string(pid) + ", for uid " +
-            std::to_string(owner));
+            std::to_string(owner) + (asOwner ? ", as that user" : ""));
 
     std::optional<int> early = WaitForEnd(pid, options_.survivalWait);
     if (!early)
@@ -140,10 +143,14 @@ std::string CoreSupervisor::ConfigPath() const {
     return options_.folder + "/" + CoreOptions::kConfigFileName;
 }
 
-std::optional<std::string> CoreSupervisor::WriteConfig(gid_t group,
+std::optional<std::string> CoreSupervisor::WriteConfig(const CoreAccount& runner, bool asOwner,
                                                        const std::string& configuration) {
-    // The folder is root's and the core account's group's only: no other user can list it or
-    // read the configuration (it holds the account's tunnel credentials).
+    // The folder is root's and the runner's group's only, the file the runner's to read and
+    // nobody else's: no other user can read the configuration (it holds the account's tunnel
+    // credentials).
+    const gid_t group = runner.gid;
+    const uid_t fileOwner = asOwner ? runner.uid : 0;
+    const mode_t fileMode = asOwner ? 0600 : 0640;
     if (::mkdir(options_.folder.c_str(), 0750) != 0 && errno != EEXIST)
         return options_.folder + ": " + std::strerror(errno);
     int folder = ::open(options_.folder.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -156,8 +163,9 @@ std::optional<std::string> CoreSupervisor::WriteConfig(gid_t group,
     std::string temporary = std::string(CoreOptions::kConfigFileName) + ".new";
     ::unlinkat(folder, temporary.c_str(), 0);
     int file = ::openat(folder, temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
-    bool written = file >= 0 && ::fchown(file, 0, group) == 0 && ::fchmod(file, 0640) == 0;
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool written =
+        file >= 0 && ::fchown(file, fileOwner, group) == 0 && ::fchmod(file, fileMode) == 0;
     for (size_t done = 0; written && done < configuration.size();) {
         ssize_t part = ::write(file, configuration.data() + done, configuration.size() - done);
         if (part < 0 && errno == EINTR)

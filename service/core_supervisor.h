@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "service/core_launch.h"
 #include "service/helper_protocol.h"
 
 namespace vesk::service {
@@ -14,8 +15,8 @@ struct CoreOptions {
     static constexpr char kConfigFileName[] = "config.json";
 
     std::string program;      // the tunnel core, where only root can write it
-    std::string accountName;  // the system account it runs under
-    std::string folder;       // holds its configuration; made here, root's, the account's group
+    std::string accountName;  // the system account it runs under, unless it runs as its caller
+    std::string folder;       // holds its configuration; made here, root's, the runner's group
     // How long a freshly launched core must stay up to count as started.
     std::chrono::milliseconds survivalWait{500};
     // How long a stopped core may take to end before it is killed.
@@ -23,8 +24,8 @@ struct CoreOptions {
 };
 
 // Runs the tunnel core for one caller at a time: writes the configuration where only the
-// core's account can read it, launches the core confined (LaunchConfinedCore), watches it and
-// ends it again. Remembers whose core it is.
+// account the core runs under (and root) can read it, launches the core confined
+// (LaunchConfinedCore), watches it and ends it again. Remembers whose core it is.
 class CoreSupervisor {
 public:
     explicit CoreSupervisor(CoreOptions options);
@@ -36,8 +37,12 @@ public:
     // Removes a configuration an earlier run left behind.
     void RemoveLeftovers();
 
-    // `configuration` is compact JSON text of an object (checked by the request parser).
-    HelperReply Start(uid_t owner, const std::string& configuration);
+    // `configuration` is compact JSON text of an object (checked by the request parser). The
+    // core runs under the system account, or as `owner` when `asOwner` (a configuration that
+    // routes the owner's programs: the core finds a connection's program in /proc, where a
+    // process may look into the descriptors of its own user's processes only; the capability
+    // it holds keeps the owner from looking into it). Root is never run as.
+    HelperReply Start(uid_t owner, const std::string& configuration, bool asOwner);
     HelperReply Stop();
     // Whether the core runs; a core that ended is noticed (and logged) here.
     bool Running();
@@ -50,7 +55,10 @@ public:
 
 private:
     std::string ConfigPath() const;
-    std::optional<std::string> WriteConfig(gid_t group, const std::string& configuration);
+    // The configuration is root's and the system account's group's to read, or the owner's
+    // alone when the core runs as the owner.
+    std::optional<std::string> WriteConfig(const CoreAccount& runner, bool asOwner,
+                                           const std::string& configuration);
     // Takes back the core's leftovers once it has ended.
     void Ended(int status);
 

@@ -81,6 +81,10 @@ std::variant<HelperRequest, std::string> ParseVersionedRequest(
     auto config = document.find("config");
     if (config == document.end() || !config->is_object())
         return std::string("the core configuration is not a JSON object");
+    auto runAsCaller = document.find("runAsCaller");
+    if (runAsCaller != document.end() && !runAsCaller->is_boolean())
+        return std::string("runAsCaller is not true or false");
+    request.runAsCaller = runAsCaller != document.end() && runAsCaller->get<bool>();
     request.coreConfig = config->dump();
     if (request.coreConfig.size() > kCoreConfigLimit)
         return std::string("the core configuration is too large");

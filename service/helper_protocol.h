@@ -42,6 +42,10 @@ struct HelperRequest {
     std::string action;
     std::string host;
     std::string coreConfig;  // compact JSON text of the object, for "coreStart"
+    // "coreStart" only: run the core as the caller, because its configuration routes the
+    // caller's own programs, which only a core of the caller's can see (optional member
+    // "runAsCaller", false when absent).
+    bool runAsCaller = false;
 };
 
 struct HelperReply {
@@ -68,8 +72,9 @@ struct HelperReply {
 // "<action> <host>" ended by one zero unit that is the message's last; hosts are host names
 // or IP addresses: letters, digits, '.', '-', '_' and ':' only, at most 253 characters. The
 // versioned form is a UTF-8 JSON object {"version": 2, "action": ..., "config": {...}}, at most
-// kVersionedRequestLimit bytes, nested at most 64 levels deep. Answers the request, or the
-// reason it is refused (`version` tells which form to refuse it in).
+// kVersionedRequestLimit bytes, nested at most 64 levels deep; "coreStart" may add
+// "runAsCaller": true. Answers the request, or the reason it is refused (`version` tells which
+// form to refuse it in).
 std::variant<HelperRequest, std::string> ParseHelperRequest(const std::vector<uint8_t>& message,
                                                             int& version);
 

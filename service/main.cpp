@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     app.add_option("--priority", layout.priority, "First of the three rule priorities")
         ->capture_default_str()
         ->check(CLI::Range(1u, 32000u));
+    app.add_option("--direct-mark", layout.directMark,
+                   "Firewall mark of the tunnel core's direct connections, routed past the "
+                   "tunnel (0: none)")
+        ->capture_default_str();
     app.add_option("--device-wait-ms", deviceWaitMs, "How long start waits for the device")
         ->capture_default_str()
         ->check(CLI::Range(0, 120000));

@@ -17,7 +17,7 @@ HelperReply RequestDispatcher::Handle(const HelperRequest& request, uid_t caller
         return {kOwnedByAnotherUser, "refused: the tunnel belongs to another user"};
 
     if (request.action == "coreStart")
-        return core_.Start(caller, request.coreConfig);
+        return core_.Start(caller, request.coreConfig, request.runAsCaller);
     if (request.action == "coreStop")
         return core_.Stop();
     if (request.action == "start") {

@@ -43,6 +43,10 @@ Rule BuildRule(const RuleChange& change) {
         rtnl_rule_set_action(rule.get(), FR_ACT_TO_TBL);
         rtnl_rule_set_table(rule.get(), change.table);
     }
+    if (change.fwmark != 0) {
+        rtnl_rule_set_mark(rule.get(), change.fwmark);
+        rtnl_rule_set_mask(rule.get(), 0xFFFFFFFF);
+    }
     if (!change.destination.empty()) {
         Address destination = ParseAddress(change.destination, change.family);
         if (!destination || rtnl_rule_set_dst(rule.get(), destination.get()) != 0)

@@ -38,6 +38,11 @@ TunnelRouting PlanTunnelRouting(const std::string& host, const std::vector<IpAdd
         changes.push_back(
             RuleChange{address.family, exempt, HostPrefix(address), false, RT_TABLE_MAIN});
     changes.push_back(RuleChange{AF_INET6, exempt, "fe80::/10", false, RT_TABLE_MAIN});
+    if (layout.directMark != 0) {
+        for (int family : {AF_INET, AF_INET6})
+            changes.push_back(
+                RuleChange{family, exempt, "", false, RT_TABLE_MAIN, layout.directMark});
+    }
     changes.push_back(RouteChange{AF_INET, layout.table, layout.device});
     changes.push_back(RuleChange{AF_INET, tunnel, "", false, layout.table});
     return routing;
@@ -52,7 +57,8 @@ json ToJson(const TunnelRouting& routing) {
                                {"priority", rule->priority},
                                {"destination", rule->destination},
                                {"unreachable", rule->unreachable},
-                               {"table", rule->table}});
+                               {"table", rule->table},
+                               {"fwmark", rule->fwmark}});
         } else {
             const auto& route = std::get<RouteChange>(change);
             changes.push_back({{"kind", "route"},
@@ -75,7 +81,9 @@ std::optional<TunnelRouting> TunnelRoutingFromJson(const json& document) {
                 routing.changes.push_back(RuleChange{*family, change.at("priority").get<uint32_t>(),
                                                      change.at("destination").get<std::string>(),
                                                      change.at("unreachable").get<bool>(),
-                                                     change.at("table").get<uint32_t>()});
+                                                     change.at("table").get<uint32_t>(),
+                                                     // Records from before marks held none.
+                                                     change.value("fwmark", 0u)});
             } else if (change.at("kind") == "route") {
                 routing.changes.push_back(RouteChange{*family, change.at("table").get<uint32_t>(),
                                                       change.at("device").get<std::string>()});
@@ -93,6 +101,7 @@ std::string Describe(const RoutingChange& change) {
     if (const auto* rule = std::get_if<RuleChange>(&change)) {
         return "rule " + std::to_string(rule->priority) + " " + FamilyName(rule->family) + " to " +
                (rule->destination.empty() ? "all" : rule->destination) +
+               (rule->fwmark ? " fwmark " + std::to_string(rule->fwmark) : "") +
                (rule->unreachable ? " unreachable" : " lookup " + std::to_string(rule->table));
     }
     const auto& route = std::get<RouteChange>(change);

@@ -7,16 +7,20 @@
 #include <variant>
 #include <vector>
 
+#include "service/direct_traffic_mark.h"
+
 namespace vesk::service {
 
-// A policy rule: traffic of `family` to `destination` (every destination when empty) is looked
-// up in `table`, or refused as unreachable.
+// A policy rule: traffic of `family` to `destination` (every destination when empty), and
+// only traffic carrying the firewall mark `fwmark` when that is not 0, is looked up in `table`,
+// or refused as unreachable.
 struct RuleChange {
     int family = 0;  // AF_INET or AF_INET6
     uint32_t priority = 0;
     std::string destination;
     bool unreachable = false;
     uint32_t table = 0;
+    uint32_t fwmark = 0;
 
     bool operator==(const RuleChange&) const = default;
 };
@@ -39,11 +43,13 @@ struct TunnelRouting {
 };
 
 // Where the tunnel's routing lives: a routing table of its own and three rule priorities from
-// `priority` on, ahead of the main table's rule (32766).
+// `priority` on, ahead of the main table's rule (32766). `directMark` marks the core's own
+// direct connections (0: none are told apart).
 struct RoutingLayout {
     std::string device = "vesk_vpn0";
     uint32_t table = 30309;
     uint32_t priority = 10900;
+    uint32_t directMark = kDirectTrafficMark;
 };
 
 struct IpAddress {
@@ -52,8 +58,9 @@ struct IpAddress {
 };
 
 // The routing of a whole-traffic tunnel whose core connects to `server`:
-//   priority     to each server address (and IPv6 link-local): the main table, so the core's
-//                own connection keeps the physical route;
+//   priority     to each server address (and IPv6 link-local), and for both families what
+//                carries the direct mark: the main table, so the core's own connections keep
+//                the physical route;
 //   priority+1   IPv4: the tunnel's table, whose default route goes through the device;
 //   priority+2   IPv4 and IPv6: unreachable.
 // The last rule is the kill switch: when the device disappears its route goes with it and

@@ -5,6 +5,8 @@
 namespace vesk::host {
 
 AppRules NormalizeAppRules(AppRules rules, const std::string& selfExecutable) {
+    bool routingMode = rules.mode == "allow" || rules.mode == "disallow" || rules.mode == "block";
+    rules.chosenByUser = routingMode && !rules.applications.empty();
     if (rules.mode == "allow" && rules.applications.empty()) {
         rules.mode = "block";
         rules.applications.push_back(selfExecutable);

@@ -22,10 +22,11 @@ std::string Request(const std::string& action) {
 
 }  // namespace
 
-CoreServiceAnswer CoreServiceClient::Start(const std::string& configuration) const {
+CoreServiceAnswer CoreServiceClient::Start(const std::string& configuration, bool asCaller) const {
     json request = {{"version", kProtocolVersion},
                     {"action", "coreStart"},
-                    {"config", json::parse(configuration)}};
+                    {"config", json::parse(configuration)},
+                    {"runAsCaller", asCaller}};
     return Ask(request.dump(), kStartTimeoutMs);
 }
 

@@ -27,8 +27,10 @@ public:
 
     explicit CoreServiceClient(std::string endpoint) : endpoint_(std::move(endpoint)) {}
 
-    // `configuration` is the built document the core runs on.
-    CoreServiceAnswer Start(const std::string& configuration) const;
+    // `configuration` is the built document the core runs on; `asCaller` has the core run as
+    // this user instead of the service's system account (for rules that route the user's
+    // programs, which the core can only see then).
+    CoreServiceAnswer Start(const std::string& configuration, bool asCaller) const;
     CoreServiceAnswer Stop() const;
     CoreServiceAnswer Status() const;
 

@@ -6,7 +6,8 @@
 namespace vesk::host {
 
 std::string BuildRuntimeConfig(const std::string& configuration, const std::string& mode,
-                               const std::vector<std::string>& applications) {
+                               const std::vector<std::string>& applications,
+                               std::optional<uint32_t> directMark) {
     using nlohmann::json;
     json document = json::parse(configuration);
 
@@ -49,6 +50,11 @@ std::string BuildRuntimeConfig(const std::string& configuration, const std::stri
     // The core sends unmatched traffic through the first outbound.
     *outbounds =
         allowList ? json::array({direct, proxy, block}) : json::array({proxy, direct, block});
+    if (directMark) {
+        // operator[] raises a type error on settings that are no objects.
+        for (json& outbound : *outbounds)
+            outbound["streamSettings"]["sockopt"]["mark"] = *directMark;
+    }
     routing["rules"] = std::move(rules);
     return document.dump();
 }

@@ -73,7 +73,7 @@ MethodResult V2RayChannelHandler::Start(const ChannelArguments& arguments) {
         entry += "App rule: " + application + "\n";
     log_.AppendNativeLog(entry);
 
-    if (!engine_.Start(configuration, rules.mode, rules.applications))
+    if (!engine_.Start(configuration, rules))
         return MethodResult::Error("START_FAILED", engine_.LastError());
     return MethodResult::Success(true);
 }
@@ -87,7 +87,7 @@ MethodResult V2RayChannelHandler::Stop() {
 
 MethodResult V2RayChannelHandler::SetAppRules(const ChannelArguments& arguments) {
     AppRules rules = ReadAppRules(arguments, selfExecutable_);
-    bool applied = engine_.SetAppRules(rules.mode, rules.applications);
+    bool applied = engine_.SetAppRules(rules);
 
     std::string entry = "[v2ray_channel] Effective mode: " + rules.mode + "\n";
     for (const std::string& application : rules.applications)

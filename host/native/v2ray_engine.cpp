@@ -8,6 +8,7 @@
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
+#include "service/direct_traffic_mark.h"
 
 namespace vesk::host {
 namespace {
@@ -35,8 +36,7 @@ V2RayEngine::~V2RayEngine() {
     Stop();
 }
 
-bool V2RayEngine::Start(const std::string& configuration, const std::string& mode,
-                        const std::vector<std::string>& applications) {
+bool V2RayEngine::Start(const std::string& configuration, const AppRules& rules) {
     log_.AppendNativeLog(kLogPrefix + "start " + kCoreName + " called");
     if (IsRunning()) {
         lastError_ = kCoreName + " is already running";
@@ -51,7 +51,11 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
         return false;
     }
     try {
-        lastConfiguration_ = BuildRuntimeConfig(configuration, mode, applications);
+        std::optional<uint32_t> directMark;
+        if (service_)
+            directMark = service::kDirectTrafficMark;
+        lastConfiguration_ =
+            BuildRuntimeConfig(configuration, rules.mode, rules.applications, directMark);
     } catch (const std::exception& error) {
         lastError_ = error.what();
         log_.AppendNativeLog(kLogPrefix + "config build failed: " + lastError_);
@@ -66,7 +70,7 @@ bool V2RayEngine::Start(const std::string& configuration, const std::string& mod
         return false;
     }
     if (service_)
-        return StartThroughService();
+        return StartThroughService(rules.chosenByUser);
 
     uint32_t errorNumber = 0;
     std::unique_ptr<platform::Process> launched =
@@ -126,15 +130,14 @@ bool V2RayEngine::IsRunning() {
     return core_ && core_->IsAlive();
 }
 
-bool V2RayEngine::SetAppRules(const std::string& mode,
-                              const std::vector<std::string>& applications) {
+bool V2RayEngine::SetAppRules(const AppRules& rules) {
     // Nothing to apply while no core runs: every start brings its own rules.
     if (!IsRunning())
         return true;
     // Rebuilding the last document finds its outbounds by tag and replaces the old rules.
     std::string configuration = lastConfiguration_;
     Stop();
-    return Start(configuration, mode, applications);
+    return Start(configuration, rules);
 }
 
 std::string V2RayEngine::ConfigPath() const {
@@ -149,8 +152,8 @@ std::vector<std::string> V2RayEngine::CoreArguments() const {
     return {"run", "-config", ConfigPath()};
 }
 
-bool V2RayEngine::StartThroughService() {
-    CoreServiceAnswer answer = service_->Start(lastConfiguration_);
+bool V2RayEngine::StartThroughService(bool asUser) {
+    CoreServiceAnswer answer = service_->Start(lastConfiguration_, asUser);
     if (answer.ok) {
         lastError_.clear();
         lastNativeResponse_ = kCoreName + " started";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/native/app_rules.h"
 #include "host/native/core_service_client.h"
 #include "host/platform/paths.h"
 
@@ -38,7 +39,9 @@ struct V2RayEngineOptions {
 };
 
 // Owns the tunnel core: rewrites the configuration for the split-tunnelling rules, writes it,
-// launches the core on it (or has the privileged service do so) and ends it again. Failures
+// launches the core on it (or has the privileged service do so: then the core's own
+// connections carry the service's direct mark, and the core runs as the user when the rules
+// name programs the user chose) and ends it again. Failures
 // are reported by a false result and kept in LastError. Used from one thread at a time.
 class V2RayEngine {
 public:
@@ -51,12 +54,11 @@ public:
     V2RayEngine(const V2RayEngine&) = delete;
     V2RayEngine& operator=(const V2RayEngine&) = delete;
 
-    bool Start(const std::string& configuration, const std::string& mode,
-               const std::vector<std::string>& applications);
+    bool Start(const std::string& configuration, const AppRules& rules);
     bool Stop();  // always true
     bool IsRunning();
     // Restarts a running core with new rules and answers that start's result; true otherwise.
-    bool SetAppRules(const std::string& mode, const std::vector<std::string>& applications);
+    bool SetAppRules(const AppRules& rules);
 
     std::string LastError() const { return lastError_; }
     std::string LastNativeResponse() const { return lastNativeResponse_; }
@@ -66,7 +68,7 @@ private:
     std::string RecordPath() const;
     std::vector<std::string> CoreArguments() const;
     // Start's launch, through the privileged service; the document is already written.
-    bool StartThroughService();
+    bool StartThroughService(bool asUser);
     void AdoptRecordedCore();
     // Whether the recorded core still runs.
     bool RecordedCoreRuns() const;

@@ -1,6 +1,11 @@
 // The real vesk_vpn_service running the (stand-in) tunnel core, asked through the host's own
 // client, in a network namespace of each test's own.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include "host/native/runtime_config.h"
 #include "host/native/v2ray_engine.h"
 #include "host/platform/helper_exchange.h"
+#include "service/direct_traffic_mark.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/system_accounts.h"
@@ -28,23 +34,97 @@ using host::CoreServiceClient;
 using nlohmann::json;
 
 constexpr const char* kServer = "203.0.113.7";
+// CAP_NET_ADMIN (12) alone, as /proc/<pid>/status writes a capability set.
+constexpr const char* kNetAdminOnly = "0000000000001000";
 
-// A configuration as the host builds it, whose tun inbound makes the service's device.
-std::string CoreConfig(const json& standin = nullptr) {
+// "u\tu\tu\tu": the real, effective, saved and file-system ids of /proc/<pid>/status.
+std::string AllIds(unsigned id) {
+    std::string text = std::to_string(id);
+    return text + "\t" + text + "\t" + text + "\t" + text;
+}
+
+// A configuration as the host builds it for the service, whose tun inbound makes the service's
+// device; `programs` bypass the tunnel.
+std::string CoreConfig(const json& standin = nullptr,
+                       const std::vector<std::string>& programs = {}) {
     json document = SampleTunnelConfigDocument(standin);
     document["inbounds"][0]["settings"]["name"] = kTunnelDevice;
-    return host::BuildRuntimeConfig(document.dump(), "block", {});
+    return host::BuildRuntimeConfig(document.dump(), "block", programs,
+                                    service::kDirectTrafficMark);
 }
+
+// A folder any account the core may run under can write its report to.
+struct ReportFolder : TempFolder {
+    ReportFolder() : TempFolder("vesk-report") { ::chmod(Path().c_str(), 0777); }
+};
+
+// A program of `user`'s, this test's own executable, holding a listening TCP socket on
+// loopback until the object goes.
+class ProgramOfUser {
+public:
+    explicit ProgramOfUser(const ThrowawayUser& user) {
+        int ready[2], hold[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(hold[1]);
+            gid_t group = user.Gid();
+            sockaddr_in loopback{};
+            loopback.sin_family = AF_INET;
+            loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            int listener = -1;
+            char byte = 1;
+            if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
+                ::setresuid(user.Uid(), user.Uid(), user.Uid()) != 0 ||
+                // As a program the user started would be (the change of user cleared it).
+                ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0 ||
+                (listener = ::socket(AF_INET, SOCK_STREAM, 0)) < 0 ||
+                ::bind(listener, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) != 0 ||
+                ::listen(listener, 1) != 0 || ::write(ready[1], &byte, 1) != 1)
+                ::_exit(99);
+            [[maybe_unused]] ssize_t ended = ::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        char byte = 0;
+        ready_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~ProgramOfUser() {
+        ::close(hold_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+
+    bool Ready() const { return ready_; }
+    pid_t Pid() const { return pid_; }
+    static std::string Executable() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool ready_ = false;
+};
 
 class CoreService : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (::geteuid() == 0)
-            account_ = new ThrowawayUser("core");
+        if (::geteuid() != 0)
+            return;
+        account_ = new ThrowawayUser("core");
+        desktopUsers_ = new ThrowawayGroup("desk");
+        owner_ = new ThrowawayUser("owner", desktopUsers_);
+        stranger_ = new ThrowawayUser("other", desktopUsers_);
     }
     static void TearDownTestSuite() {
-        delete account_;
-        account_ = nullptr;
+        for (ThrowawayUser* user : {account_, owner_, stranger_})
+            delete user;
+        delete desktopUsers_;
+        account_ = owner_ = stranger_ = nullptr;
+        desktopUsers_ = nullptr;
     }
 
     void SetUp() override {
@@ -55,8 +135,8 @@ protected:
     }
 
     void StartService(const std::string& core, const std::string& account) {
-        service_ = std::make_unique<HelperServiceProcess>(
-            std::vector<std::string>{"--core", core, "--core-user", account});
+        service_ = std::make_unique<HelperServiceProcess>(std::vector<std::string>{
+            "--core", core, "--core-user", account, "--allow-group", desktopUsers_->Name()});
         ASSERT_TRUE(service_->Ready()) << service_->Log();
     }
     void StartService() { StartService(InstallCoreForService(coreFolder_), account_->Name()); }
@@ -65,13 +145,27 @@ protected:
         return service_->Log().find("tunnel core started") != std::string::npos;
     }
 
+    // Asks for the core as `user` (the desktop user the service serves); whether it started.
+    bool StartCoreAs(const ThrowawayUser& user, const std::string& config, bool asCaller) {
+        const std::string endpoint = service_->Endpoint();
+        return AsUser(user, [&] {
+                   return CoreServiceClient(endpoint).Start(config, asCaller).ok ? 0 : 1;
+               }) == 0;
+    }
+
     static ThrowawayUser* account_;
+    static ThrowawayGroup* desktopUsers_;
+    static ThrowawayUser* owner_;
+    static ThrowawayUser* stranger_;
     TempFolder coreFolder_{"vesk-core"};
     std::string before_;
     std::unique_ptr<HelperServiceProcess> service_;
 };
 
 ThrowawayUser* CoreService::account_ = nullptr;
+ThrowawayGroup* CoreService::desktopUsers_ = nullptr;
+ThrowawayUser* CoreService::owner_ = nullptr;
+ThrowawayUser* CoreService::stranger_ = nullptr;
 
 struct RefusedRequest {
     const char* name;
@@ -95,6 +189,8 @@ TEST_F(CoreService, RefusesRequestsWhoseConfigurationIsNoBoundedJsonObject) {
         {"configuration nested 100 deep", start(deep)},
         {"configuration over 128 KiB", start(huge)},
         {"message over its limit", start("{\"pad\":\"" + std::string(140 * 1024, 'x') + "\"}")},
+        {"runAsCaller no boolean",
+         "{\"version\":2,\"action\":\"coreStart\",\"config\":{},\"runAsCaller\":1}"},
         {"unknown version", "{\"version\":3,\"action\":\"coreStart\",\"config\":{}}"},
         {"no version", "{\"action\":\"coreStatus\"}"},
         {"unknown action", "{\"version\":2,\"action\":\"coreRestart\"}"},
@@ -152,7 +248,7 @@ TEST_F(CoreService, RunsOnlyACoreThatOnlyRootCanReplace) {
         TempFolder folder("vesk-core");
         std::string core = InstallCoreForService(folder);
         StartService(unsafe.prepare(folder.Path(), core), account_->Name());
-        CoreServiceAnswer answer = Client().Start(CoreConfig());
+        CoreServiceAnswer answer = Client().Start(CoreConfig(), false);
         EXPECT_EQ(answer.exitCode, 6) << answer.message;
         EXPECT_FALSE(CoreEverStarted()) << service_->Log();
         EXPECT_NE(service_->Log().find("refusing to run the tunnel core"), std::string::npos);
@@ -160,18 +256,18 @@ TEST_F(CoreService, RunsOnlyACoreThatOnlyRootCanReplace) {
 
     // And the safe location is run, under its account only.
     StartService(InstallCoreForService(coreFolder_), "vesk-no-such-account");
-    EXPECT_EQ(Client().Start(CoreConfig()).exitCode, 6);
+    EXPECT_EQ(Client().Start(CoreConfig(), false).exitCode, 6);
     EXPECT_FALSE(CoreEverStarted());
 }
 
 TEST_F(CoreService, StartsStopsAndReportsTheCore) {
     StartService();
-    CoreServiceAnswer started = Client().Start(CoreConfig());
+    CoreServiceAnswer started = Client().Start(CoreConfig(), false);
     ASSERT_TRUE(started.ok) << started.message << service_->Log();
     const pid_t core = service_->CorePid();
     EXPECT_TRUE(Client().Status().running);
     EXPECT_TRUE(Client().Status().ownedByCaller);
-    EXPECT_EQ(Client().Start(CoreConfig()).exitCode, 15) << "a second core";
+    EXPECT_EQ(Client().Start(CoreConfig(), false).exitCode, 15) << "a second core";
     // The configuration is the core account's to read, and nobody else's.
     struct stat info {};
     ASSERT_EQ(::stat(service_->CoreConfigPath().c_str(), &info), 0);
@@ -185,7 +281,7 @@ TEST_F(CoreService, StartsStopsAndReportsTheCore) {
     EXPECT_FALSE(std::filesystem::exists(service_->CoreConfigPath())) << "the credentials stay";
     EXPECT_EQ(Client().Stop().exitCode, 7);
 
-    CoreServiceAnswer early = Client().Start(CoreConfig({{"exitCode", 3}}));
+    CoreServiceAnswer early = Client().Start(CoreConfig({{"exitCode", 3}}), false);
     EXPECT_EQ(early.exitCode, 6) << early.message;
     EXPECT_EQ(early.coreExitCode, 3);
     EXPECT_FALSE(Client().Status().running);
@@ -204,16 +300,16 @@ TEST_F(CoreService, TheHostsEngineRunsTheCoreThroughTheServiceAndTakesItOver) {
     host::V2RayEngine engine(log, options);
     json failing = document;
     failing["standin"] = {{"exitCode", 3}};
-    EXPECT_FALSE(engine.Start(failing.dump(), "block", {}));
+    EXPECT_FALSE(engine.Start(failing.dump(), {"block", {}}));
     EXPECT_EQ(engine.LastError(), host::kCoreName + " exited immediately, code: 3");
-    ASSERT_TRUE(engine.Start(document.dump(), "block", {})) << engine.LastError();
+    ASSERT_TRUE(engine.Start(document.dump(), {"block", {}})) << engine.LastError();
     EXPECT_TRUE(engine.IsRunning());
     const pid_t core = service_->CorePid();
 
     // A host started after this one crashed finds the core and can stop it.
     host::V2RayEngine next(log, options);
     EXPECT_TRUE(next.IsRunning());
-    EXPECT_TRUE(next.SetAppRules("allow", {"/usr/bin/curl"})) << next.LastError();
+    EXPECT_TRUE(next.SetAppRules({"allow", {"/usr/bin/curl"}})) << next.LastError();
     EXPECT_TRUE(ProcessEnded(core)) << "restarted with the new rules";
     EXPECT_TRUE(next.Stop());
     EXPECT_FALSE(engine.IsRunning());
@@ -221,14 +317,14 @@ TEST_F(CoreService, TheHostsEngineRunsTheCoreThroughTheServiceAndTakesItOver) {
 
     options.coreService = UnusedHelperEndpoint(folder);
     host::V2RayEngine unreachable(log, options);
-    EXPECT_FALSE(unreachable.Start(document.dump(), "block", {}));
+    EXPECT_FALSE(unreachable.Start(document.dump(), {"block", {}}));
     EXPECT_EQ(unreachable.LastError().rfind("Cannot connect to VeskVPNService pipe.", 0), 0u)
         << unreachable.LastError();
 }
 
 TEST_F(CoreService, TakesBackACoreThatDiesAtOnceAndKeepsTheKillSwitchUntilStop) {
     StartService();
-    ASSERT_TRUE(Client().Start(CoreConfig()).ok) << service_->Log();
+    ASSERT_TRUE(Client().Start(CoreConfig(), false).ok) << service_->Log();
     ASSERT_TRUE(host::RunHelperAction(service_->Endpoint(), "start", kServer, 30000).ok);
     const pid_t core = service_->CorePid();
     ASSERT_GT(core, 0);
@@ -252,7 +348,7 @@ TEST_F(CoreService, TakesBackACoreThatDiesAtOnceAndKeepsTheKillSwitchUntilStop) 
 
 TEST_F(CoreService, KilledServiceTakesTheCoreWithItAndLeavesNoRouteBehind) {
     StartService();
-    ASSERT_TRUE(Client().Start(CoreConfig()).ok) << service_->Log();
+    ASSERT_TRUE(Client().Start(CoreConfig(), false).ok) << service_->Log();
     ASSERT_TRUE(host::RunHelperAction(service_->Endpoint(), "start", kServer, 30000).ok);
     const pid_t core = service_->CorePid();
     ASSERT_NE(RouteTo("192.0.2.80").find(kTunnelDevice), std::string::npos);
@@ -267,6 +363,152 @@ TEST_F(CoreService, KilledServiceTakesTheCoreWithItAndLeavesNoRouteBehind) {
     EXPECT_EQ(RoutingSnapshot(), before_);
     EXPECT_FALSE(Client().Status().running);
     EXPECT_FALSE(std::filesystem::exists(service_->CoreConfigPath()));
+}
+
+struct CoreRunner {
+    const char* name;
+    bool asCaller;
+};
+
+// The real core finds the program behind a connection in /proc (SeesSocketsOf), which shows a
+// process's descriptors only to processes of its user (or with CAP_SYS_PTRACE, which would
+// make the core as good as root): under the system account it could route none of the user's
+// programs, so the host asks for the core to run as the user when the rules name programs.
+TEST_F(CoreService, RunsTheCoreAsTheCallerOnlyWhenAskedSoThatItSeesTheirPrograms) {
+    StartService();
+    ProgramOfUser program(*owner_);
+    ASSERT_TRUE(program.Ready());
+    for (const CoreRunner& runner :
+         {CoreRunner{"as the caller", true}, CoreRunner{"under the system account", false}}) {
+        SCOPED_TRACE(runner.name);
+        const ThrowawayUser& expected = runner.asCaller ? *owner_ : *account_;
+        ReportFolder report;
+        ASSERT_TRUE(StartCoreAs(
+            *owner_, CoreConfig({{"reportFolder", report.Path()}}, {ProgramOfUser::Executable()}),
+            runner.asCaller))
+            << service_->Log();
+        json seen = StandinCoreReport(report.Path());
+        EXPECT_EQ(seen.value("uid", -1), static_cast<int>(expected.Uid()));
+        EXPECT_EQ(seen["processes"][ProgramOfUser::Executable()], runner.asCaller) << seen.dump();
+
+        std::map<std::string, std::string> status = ProcessStatus(service_->CorePid());
+        EXPECT_EQ(status["Uid"], AllIds(expected.Uid()));
+        EXPECT_EQ(status["Gid"], AllIds(expected.Gid()));
+        EXPECT_EQ(status["Groups"], std::to_string(expected.Gid()));
+        for (const char* set : {"CapEff", "CapPrm", "CapAmb", "CapInh", "CapBnd"})
+            EXPECT_EQ(status[set], kNetAdminOnly) << set;
+        EXPECT_EQ(status["NoNewPrivs"], "1");
+        // Readable by the account the core runs under and root only.
+        struct stat info {};
+        ASSERT_EQ(::stat(service_->CoreConfigPath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, runner.asCaller ? owner_->Uid() : 0u);
+        EXPECT_EQ(info.st_gid, expected.Gid());
+        EXPECT_EQ(info.st_mode & 0777, runner.asCaller ? 0600u : 0640u);
+
+        EXPECT_EQ(AsUser(*owner_,
+                         [&] { return CoreServiceClient(service_->Endpoint()).Stop().ok ? 0 : 1; }),
+                  0);
+    }
+}
+
+// Run as the user, the core is still out of reach of that user's other programs: it holds a
+// capability they lack, and the kernel lets a process look into (ptrace, /proc/<pid>/environ,
+// mem, fd) only processes whose capabilities are a subset of its own. The user may end it,
+// and the service notices; another user can do neither.
+TEST_F(CoreService, CoreRunAsTheCallerIsTheirsToEndButNotToLookInto) {
+    StartService();
+    ProgramOfUser program(*owner_);
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(StartCoreAs(*owner_, CoreConfig(), true)) << service_->Log();
+    const pid_t core = service_->CorePid();
+    const std::string environ = "/proc/" + std::to_string(core) + "/environ";
+    const std::string programEnviron = "/proc/" + std::to_string(program.Pid()) + "/environ";
+    const std::string config = service_->CoreConfigPath();
+    const std::string endpoint = service_->Endpoint();
+
+    auto opens = [](const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    EXPECT_EQ(AsUser(*owner_,
+                     [&] {
+                         bool attached = ::ptrace(PTRACE_ATTACH, core, nullptr, nullptr) == 0;
+                         int attachError = errno;
+                         return !attached && attachError == EPERM && !opens(environ) &&
+                                        errno == EACCES && opens(programEnviron)
+                                    ? 0
+                                    : 1;
+                     }),
+              0)
+        << "the owner looked into the core, or not even into its own program";
+    EXPECT_EQ(AsUser(*stranger_,
+                     [&] {
+                         return ::kill(core, SIGTERM) != 0 && errno == EPERM && !opens(config) &&
+                                        errno == EACCES &&
+                                        CoreServiceClient(endpoint).Stop().exitCode == 14
+                                    ? 0
+                                    : 1;
+                     }),
+              0);
+    EXPECT_FALSE(ProcessEnded(core));
+
+    EXPECT_EQ(AsUser(*owner_, [&] { return ::kill(core, SIGKILL); }), 0);
+    EXPECT_TRUE(WaitUntil([core] { return ProcessEnded(core); }));
+    EXPECT_FALSE(Client().Status().running);
+    EXPECT_FALSE(std::filesystem::exists(config)) << "the credentials stay";
+    EXPECT_NE(service_->Log().find("ended, signal 9"), std::string::npos) << service_->Log();
+}
+
+struct DirectRouting {
+    const char* name;
+    bool keepMarkRule;
+    bool reached;
+};
+
+// The service sends everything but the server into the tunnel; the core's own direct
+// connections (bypassed programs, the client itself) carry the mark the host writes into the
+// configuration, and the service's rule for that mark keeps them on the uplink.
+TEST_F(CoreService, DirectConnectionsOfTheCoreLeaveOverTheUplinkNotTheTunnel) {
+    UplinkHost far("192.0.2.80");
+    ASSERT_FALSE(far.Endpoint().empty()) << far.Problem();
+    const std::string withUplinkHost = RoutingSnapshot();
+    for (const DirectRouting& routing : {DirectRouting{"with the rule for the mark", true, true},
+                                         DirectRouting{"without it", false, false}}) {
+        SCOPED_TRACE(routing.name);
+        StartService();
+        ReportFolder report;
+        json standin = {{"reportFolder", report.Path()},
+                        {"directTo", far.Endpoint()},
+                        {"directWaitMs", routing.reached ? 20000 : 3000}};
+        ASSERT_TRUE(Client().Start(CoreConfig(standin), false).ok) << service_->Log();
+        ASSERT_TRUE(host::RunHelperAction(service_->Endpoint(), "start", kServer, 30000).ok);
+        ASSERT_NE(RouteTo("192.0.2.80").find(kTunnelDevice), std::string::npos);
+        if (!routing.keepMarkRule) {
+            ASSERT_EQ(RunIp({"-4", "rule", "del", "priority", "10900", "fwmark",
+                             std::to_string(service::kDirectTrafficMark)})
+                          .first,
+                      0);
+        }
+        EXPECT_NE(RouteTo("192.0.2.80", service::kDirectTrafficMark)
+                      .find(routing.keepMarkRule ? "dev vup0" : kTunnelDevice),
+                  std::string::npos);
+
+        ::kill(service_->CorePid(), SIGUSR1);
+        json seen;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                seen = StandinCoreReport(report.Path());
+                return seen.contains("direct");
+            },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(seen["direct"]["mark"], service::kDirectTrafficMark);
+        EXPECT_EQ(seen["direct"]["reached"], routing.reached) << seen.dump();
+        EXPECT_TRUE(Client().Stop().ok);
+        EXPECT_EQ(host::RunHelperAction(service_->Endpoint(), "stop", kServer, 30000).exitCode, 0);
+        EXPECT_EQ(RoutingSnapshot(), withUplinkHost) << "the mark's rule stayed";
+    }
 }
 
 }  // namespace

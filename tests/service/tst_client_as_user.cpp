@@ -7,9 +7,7 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,24 +53,6 @@ QString TextOf(RunningApp& app, const char* objectName) {
 
 bool RoutedThroughTheTunnel() {
     return RouteTo("192.0.2.80").find("dev vesk_vpn0") != std::string::npos;
-}
-
-// Runs `check` in a child process that has become `user` for good (real, effective and saved
-// ids); its exit status. (The child first takes back root, which this process may be acting
-// without.)
-template <typename Check>
-int AsOtherUser(const testing::ThrowawayUser& user, Check check) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::seteuid(0) != 0 || ::setgroups(user.Groups().size(), user.Groups().data()) != 0 ||
-            ::setresgid(user.Gid(), user.Gid(), user.Gid()) != 0 ||
-            ::setresuid(user.Uid(), user.Uid(), user.Uid()) != 0)
-            ::_exit(99);
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -177,32 +157,33 @@ void TestClientAsUser::connectsThroughTheServiceWhichRunsTheCoreConfined() {
     // Another desktop user may ask the service, but not about this user's tunnel.
     const std::string endpoint = service_->Endpoint();
     const std::string config = service_->CoreConfigPath();
-    QCOMPARE(AsOtherUser(*stranger_,
-                         [&] {
-                             int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
-                             return fd < 0 && errno == EACCES ? 0 : 1;
-                         }),
+    QCOMPARE(testing::AsUser(*stranger_,
+                             [&] {
+                                 int fd = ::open(config.c_str(), O_RDONLY | O_CLOEXEC);
+                                 return fd < 0 && errno == EACCES ? 0 : 1;
+                             }),
              0);
-    QCOMPARE(AsOtherUser(*stranger_,
-                         [&] {
-                             host::CoreServiceClient service(endpoint);
-                             host::CoreServiceAnswer status = service.Status();
-                             host::CoreServiceAnswer stop = service.Stop();
-                             host::CoreServiceAnswer start = service.Start("{\"outbounds\":[]}");
-                             return status.running && !status.ownedByCaller && !stop.ok &&
-                                            stop.exitCode == 14 && start.exitCode == 14
-                                        ? 0
-                                        : 1;
-                         }),
+    QCOMPARE(testing::AsUser(*stranger_,
+                             [&] {
+                                 host::CoreServiceClient service(endpoint);
+                                 host::CoreServiceAnswer status = service.Status();
+                                 host::CoreServiceAnswer stop = service.Stop();
+                                 host::CoreServiceAnswer start =
+                                     service.Start("{\"outbounds\":[]}", false);
+                                 return status.running && !status.ownedByCaller && !stop.ok &&
+                                                stop.exitCode == 14 && start.exitCode == 14
+                                            ? 0
+                                            : 1;
+                             }),
              0);
-    QCOMPARE(AsOtherUser(*stranger_,
-                         [&] {
-                             host::HelperResult stop =
-                                 host::RunHelperAction(endpoint, "stop", kServerAddress, 30000);
-                             host::HelperResult start =
-                                 host::RunHelperAction(endpoint, "start", "203.0.113.9", 30000);
-                             return stop.exitCode == 14 && start.exitCode == 14 ? 0 : 1;
-                         }),
+    QCOMPARE(testing::AsUser(*stranger_,
+                             [&] {
+                                 host::HelperResult stop =
+                                     host::RunHelperAction(endpoint, "stop", kServerAddress, 30000);
+                                 host::HelperResult start =
+                                     host::RunHelperAction(endpoint, "start", "203.0.113.9", 30000);
+                                 return stop.exitCode == 14 && start.exitCode == 14 ? 0 : 1;
+                             }),
              0);
     QVERIFY(!testing::ProcessEnded(core));
     QVERIFY(RoutedThroughTheTunnel());

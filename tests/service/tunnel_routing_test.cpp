@@ -18,6 +18,7 @@
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
+#include "service/direct_traffic_mark.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/tunnel_network.h"
@@ -104,6 +105,12 @@ protected:
             << RouteTo(kOutside);
         EXPECT_NE(RouteTo(kServer).find("via 198.18.0.1 dev vup0"), std::string::npos)
             << RouteTo(kServer);
+        // The core's own direct connections, marked, keep the uplink in both families.
+        for (const char* address : {kOutside, "2001:db8:ffff::1"}) {
+            EXPECT_NE(RouteTo(address, service::kDirectTrafficMark).find("dev vup0"),
+                      std::string::npos)
+                << address;
+        }
         // A resolver on the home network is asked through the tunnel too (no DNS leak).
         EXPECT_NE(RouteTo("198.18.0.1").find("dev " + std::string(kTunnelDevice)),
                   std::string::npos);

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         configuration["inbounds"][0]["settings"]["name"] = "vesk_vpn0";
     }
     auto* engine = new host::V2RayEngine(*log, options);
-    bool started = engine->Start(configuration.dump(), "block", {});
+    bool started = engine->Start(configuration.dump(), {"block", {}});
     if (!throughService)
         std::_Exit(started ? 0 : 1);
     if (!started || !host::RunHelperAction(arguments[1], "start", arguments[2], 30000).ok)

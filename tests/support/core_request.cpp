@@ -12,6 +12,7 @@
 
 #include "host/native/core_service_client.h"
 #include "host/native/runtime_config.h"
+#include "service/direct_traffic_mark.h"
 #include "tests/support/program_arguments.h"
 #include "tests/support/sample_tunnel_config.h"
 
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
     host::CoreServiceClient service(arguments[0]);
     host::CoreServiceAnswer answer;
     if (arguments[1] == "start")
-        answer = service.Start(
-            host::BuildRuntimeConfig(testing::SampleTunnelConfigDocument().dump(), "block", {}));
+        answer =
+            service.Start(host::BuildRuntimeConfig(testing::SampleTunnelConfigDocument().dump(),
+                                                   "block", {}, service::kDirectTrafficMark),
+                          false);
     else if (arguments[1] == "stop")
         answer = service.Stop();
     else if (arguments[1] == "status")

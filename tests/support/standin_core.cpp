@@ -3,7 +3,8 @@
 //   standin_core run -config <file>
 //
 // Reads the file and checks that it is a runtime configuration as the host writes it, and
-// reports what it saw and its verdict to standin_core_seen.json beside the file. It exits with
+// reports what it saw and its verdict to standin_core_seen.json beside the file (or in the
+// folder the steering member "reportFolder" names). It exits with
 // 65 when the file is no runtime configuration, 66 when it cannot be read, 64 on any other
 // command line, and otherwise stays up until it is terminated. The
 // document's member "standin" steers it: {"exitCode": N} exits at once with N, and
@@ -15,6 +16,15 @@
 // With VESK_STANDIN_CORE_TUN set in its environment (Linux, root) it also creates the TUN
 // device its configuration's tun inbound names, as the real core does, before it reports; the
 // device goes away with the process. It exits with 71 when the device cannot be made.
+//
+// On Linux it also behaves as the real core does where the account it runs under and the
+// routing around it matter. The report's "uid" is its user id, and "processes" tells for each
+// program of the routing rules' "process" lists whether the core could find that program's
+// TCP sockets, as it must to route its connections (SeesSocketsOf). On SIGUSR1 it makes a
+// direct connection to the steering member "directTo" ("a.b.c.d:port", waiting at most
+// "directWaitMs", default 20000) with the mark of its direct outbound
+// (streamSettings.sockopt.mark), as its freedom outbound would, and adds "direct": {"to",
+// "mark", "reached"} to the report.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +40,8 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/standin_core_probes.h"
 #endif
 
 #include "host/platform/file_access.h"
@@ -97,6 +109,43 @@ bool CreateTunDevice(const std::string& name) {
 #endif
 }
 
+#ifdef __linux__
+// For each program the routing rules name, whether its sockets are in sight.
+json ProcessesInSight(const json& document) {
+    json seen = json::object();
+    for (const json& rule : document["routing"]["rules"]) {
+        for (const json& program : rule.value("process", json::array()))
+            seen[program.get<std::string>()] = vesk::testing::SeesSocketsOf(program);
+    }
+    return seen;
+}
+
+// The direct connection the steering asks for, made on each SIGUSR1 and added to the report;
+// never returns.
+[[noreturn]] void ConnectDirectOnRequest(const json& document, const json& steering, json seen,
+                                         const std::string& reportPath) {
+    std::optional<uint32_t> mark;
+    for (const json& outbound : document["outbounds"]) {
+        json sockopt = outbound.value("streamSettings", json::object()).value("sockopt", json());
+        if (outbound["tag"] == "direct" && sockopt.is_object() && sockopt.contains("mark"))
+            mark = sockopt["mark"].get<uint32_t>();
+    }
+    std::string target = steering.value("directTo", std::string());
+    auto limit = std::chrono::milliseconds(steering.value("directWaitMs", 20000));
+    sigset_t request;
+    sigemptyset(&request);
+    sigaddset(&request, SIGUSR1);
+    for (;;) {
+        int signal = 0;
+        ::sigwait(&request, &signal);
+        seen["direct"] = {{"to", target},
+                          {"mark", mark ? json(*mark) : json()},
+                          {"reached", vesk::testing::ConnectsMarked(target, mark, limit)}};
+        vesk::platform::WriteWholeFile(reportPath, seen.dump());
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,10 +175,20 @@ int main(int argc, char** argv) {
                  {"workingFolder", WorkingFolder()},
                  {"verdict", verdict},
                  {"tunDevice", tunFailed ? "" : tunDevice}};
-    vesk::platform::WriteWholeFile(
-        vesk::platform::JoinPath(vesk::platform::ParentFolder(configPath),
-                                 "standin_core_seen.json"),
-        seen.dump());
+#ifdef __linux__
+    // Blocked before the report, so that a test that has seen it can ask for a connection.
+    sigset_t request;
+    sigemptyset(&request);
+    sigaddset(&request, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &request, nullptr);
+    seen["uid"] = ::getuid();
+    if (verdict == "accepted")
+        seen["processes"] = ProcessesInSight(document);
+#endif
+    const std::string reportPath = vesk::platform::JoinPath(
+        steering.value("reportFolder", vesk::platform::ParentFolder(configPath)),
+        "standin_core_seen.json");
+    vesk::platform::WriteWholeFile(reportPath, seen.dump());
     if (!text)
         return 66;
     if (verdict != "accepted")
@@ -142,6 +201,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(lifetime)));
         return 0;
     }
+#ifdef __linux__
+    ConnectDirectOnRequest(document, steering, seen, reportPath);
+#endif
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <grp.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -58,6 +61,25 @@ public:
     ActingAs(const ActingAs&) = delete;
     ActingAs& operator=(const ActingAs&) = delete;
 };
+
+// Runs `check` in a child process that has become `user` for good (real, effective and saved
+// ids, its groups, no capabilities); the child's exit status, which `check` answers. (The
+// child first takes back root, which this process may be acting without.) Only system calls
+// are safe in `check` while other threads run.
+template <typename Check>
+int AsUser(const ThrowawayUser& user, Check check) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::seteuid(0) != 0 || ::setgroups(user.Groups().size(), user.Groups().data()) != 0 ||
+            ::setresgid(user.Gid(), user.Gid(), user.Gid()) != 0 ||
+            ::setresuid(user.Uid(), user.Uid(), user.Uid()) != 0)
+            ::_exit(99);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // The full path of a system program (useradd, setpriv, ...) wherever the system keeps it.
 std::string SystemProgram(const std::string& name);

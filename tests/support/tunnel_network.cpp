@@ -1,5 +1,7 @@
 #include "tests/support/tunnel_network.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -111,10 +113,60 @@ std::string RoutingSnapshot() {
     return snapshot;
 }
 
-std::string RouteTo(const std::string& address) {
-    auto [status, output] =
-        RunIp({address.find(':') == std::string::npos ? "-4" : "-6", "route", "get", address});
+std::string RouteTo(const std::string& address, uint32_t mark) {
+    std::vector<std::string> command = {address.find(':') == std::string::npos ? "-4" : "-6",
+                                        "route", "get", address};
+    if (mark != 0)
+        command.insert(command.end(), {"mark", std::to_string(mark)});
+    auto [status, output] = RunIp(command);
     return status == 0 ? output : std::string();
+}
+
+UplinkHost::UplinkHost(const std::string& address) {
+    // Network namespaces belong to threads: this one enters the new namespace to set it up
+    // (the ip commands it starts run there too) and comes back.
+    int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (home < 0 || ::unshare(CLONE_NEWNET) != 0) {
+        problem_ = std::string("a network namespace of its own: ") + std::strerror(errno);
+        if (home >= 0)
+            ::close(home);
+        return;
+    }
+    int far = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    bool ready = far >= 0 && ::setns(home, CLONE_NEWNET) == 0 &&
+                 RunIp({"link", "set", "vgw0", "netns",
+                        "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(far)})
+                         .first == 0 &&
+                 ::setns(far, CLONE_NEWNET) == 0;
+    for (const auto& command :
+         std::vector<std::vector<std::string>>{{"link", "set", "lo", "up"},
+                                               {"link", "set", "vgw0", "up"},
+                                               {"address", "add", "198.18.0.1/24", "dev", "vgw0"},
+                                               {"address", "add", address + "/32", "dev", "lo"}})
+        ready = ready && RunIp(command).first == 0;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    socklen_t size = sizeof any;
+    listener_ = ready ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    ready = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&any), size) == 0 &&
+            ::listen(listener_, 16) == 0 &&
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&any), &size) == 0;
+    if (ready)
+        endpoint_ = address + ":" + std::to_string(ntohs(any.sin_port));
+    else
+        problem_ = std::string("setting it up: ") + std::strerror(errno);
+    // Failing that, this thread would stay outside the test network: nothing else could work.
+    if (::setns(home, CLONE_NEWNET) != 0)
+        std::abort();
+    ::close(home);
+    if (far >= 0)
+        ::close(far);
+}
+
+UplinkHost::~UplinkHost() {
+    // The listener holds the namespace; with it goes the veth end, and with that the uplink.
+    if (listener_ >= 0)
+        ::close(listener_);
 }
 
 std::string InstallCoreForService(const TempFolder& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +30,31 @@ std::pair<int, std::string> RunIp(const std::vector<std::string>& arguments);
 // a device that comes up (IPv6 link-local addresses and routes).
 std::string RoutingSnapshot();
 
-// How the kernel would route a packet to `address` ("ip route get"); empty when it has no
-// route (unreachable).
-std::string RouteTo(const std::string& address);
+// How the kernel would route a packet to `address` ("ip route get"), carrying the firewall
+// mark `mark` when that is not 0; empty when it has no route (unreachable).
+std::string RouteTo(const std::string& address, uint32_t mark = 0);
+
+// A host out on the network, reached only over the uplink: the far end of the uplink's veth
+// pair is moved into a network namespace of its own, becomes the router 198.18.0.1 there and
+// holds `address`, where a TCP port listens (the kernel completes connections to it). Needs the
+// test network; the namespace goes with the object.
+class UplinkHost {
+public:
+    explicit UplinkHost(const std::string& address);
+    ~UplinkHost();
+    UplinkHost(const UplinkHost&) = delete;
+    UplinkHost& operator=(const UplinkHost&) = delete;
+
+    // "address:port" of the listening port; empty when the host could not be set up, and then
+    // Problem() tells why.
+    const std::string& Endpoint() const { return endpoint_; }
+    const std::string& Problem() const { return problem_; }
+
+private:
+    int listener_ = -1;
+    std::string endpoint_;
+    std::string problem_;
+};
 
 // Copies the stand-in core into `folder` (made root's, mode 755) where only root can write
 // it, as the service demands of the core it runs; its path.

@@ -79,6 +79,21 @@ TEST(BuildRuntimeConfig, KeepsEverythingElseAndTheLastOfEachTag) {
         EXPECT_EQ(output[member], input[member]) << member;
 }
 
+// On Linux the service's routing tells the core's own connections by this mark.
+TEST(BuildRuntimeConfig, MarksEveryOutboundOnlyWhenAsked) {
+    json input = testing::SampleTunnelConfigDocument();
+    json marked = json::parse(BuildRuntimeConfig(input.dump(), "block", {}, 0x7665));
+    for (const json& outbound : marked["outbounds"])
+        EXPECT_EQ(outbound["streamSettings"]["sockopt"]["mark"], 0x7665) << outbound["tag"];
+    // What the proxy's transport settings held stays.
+    EXPECT_EQ(marked["outbounds"][0]["streamSettings"]["realitySettings"],
+              input["outbounds"][0]["streamSettings"]["realitySettings"]);
+
+    json unmarked = json::parse(BuildRuntimeConfig(input.dump(), "block", {}));
+    EXPECT_EQ(unmarked["outbounds"][0]["streamSettings"], input["outbounds"][0]["streamSettings"]);
+    EXPECT_FALSE(unmarked["outbounds"][1].contains("streamSettings"));
+}
+
 TEST(BuildRuntimeConfig, ReplacesARoutingThatIsNoObject) {
     for (const char* routing : {"\"text\"", "[1]", "null", "7"}) {
         std::string input =

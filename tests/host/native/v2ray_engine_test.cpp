@@ -55,7 +55,7 @@ protected:
 TEST_F(V2RayEngineTest, StartsTheCoreOnTheRewrittenConfigurationAndStopsIt) {
     V2RayEngine engine(log_, Options());
     std::string configuration = testing::SampleTunnelConfig();
-    ASSERT_TRUE(engine.Start(configuration, "allow", {"browser.exe"})) << engine.LastError();
+    ASSERT_TRUE(engine.Start(configuration, {"allow", {"browser.exe"}})) << engine.LastError();
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(engine.LastError(), "");
     EXPECT_EQ(engine.LastNativeResponse(), kCoreName + " started");
@@ -77,10 +77,10 @@ TEST_F(V2RayEngineTest, StartsTheCoreOnTheRewrittenConfigurationAndStopsIt) {
 
 TEST_F(V2RayEngineTest, ASecondStartLeavesTheRunningCoreAndItsFileAlone) {
     V2RayEngine engine(log_, Options());
-    ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), "block", {}));
+    ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), {"block", {}}));
     std::optional<std::string> written = WrittenConfig();
 
-    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), "allow", {"other.exe"}));
+    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), {"allow", {"other.exe"}}));
     EXPECT_EQ(engine.LastError(), kCoreName + " is already running");
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(WrittenConfig(), written);
@@ -96,9 +96,9 @@ TEST_F(V2RayEngineTest, AnUnusableConfigurationLaunchesNothing) {
     } catch (const json::parse_error& error) {
         parseError = error.what();
     }
-    EXPECT_FALSE(engine.Start("", "allow", {}));
+    EXPECT_FALSE(engine.Start("", {"allow", {}}));
     EXPECT_EQ(engine.LastError(), parseError);
-    EXPECT_FALSE(engine.Start(R"({"outbounds":[{"tag":"direct"}]})", "allow", {}));
+    EXPECT_FALSE(engine.Start(R"({"outbounds":[{"tag":"direct"}]})", {"allow", {}}));
     EXPECT_EQ(engine.LastError(), "Config missing proxy outbound");
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_FALSE(WrittenConfig());
@@ -110,7 +110,7 @@ TEST_F(V2RayEngineTest, AnUnusableConfigurationLaunchesNothing) {
 TEST_F(V2RayEngineTest, AMissingCoreFailsWithTheSystemsErrorNumber) {
     platform::RemoveFile(core_);
     V2RayEngine engine(log_, Options());
-    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), "block", {}));
+    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), {"block", {}}));
     std::string expected = std::string(platform::kLaunchCallName) + " " + kCoreName + " failed: 2";
     EXPECT_EQ(engine.LastError(), expected);
     EXPECT_FALSE(engine.IsRunning());
@@ -121,7 +121,7 @@ TEST_F(V2RayEngineTest, AConfigurationFileThatCannotBeWrittenIsReported) {
     V2RayEngineOptions options = Options();
     options.configFolder = folder_.Path("missing-folder");
     V2RayEngine engine(log_, options);
-    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), "block", {}));
+    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig(), {"block", {}}));
     EXPECT_EQ(engine.LastError(), "Failed to write xray config file");
     EXPECT_EQ(LogLines(), (Lines{kStartCalled, "[V2RayEngine] failed to write config file"}));
 }
@@ -130,7 +130,7 @@ TEST_F(V2RayEngineTest, ACoreThatExitsAtOnceLeavesTheEngineIdle) {
     V2RayEngineOptions options = Options();
     options.survivalWait = std::chrono::seconds(20);  // a slow machine still sees the exit
     V2RayEngine engine(log_, options);
-    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig({{"exitCode", 3}}), "block", {}));
+    EXPECT_FALSE(engine.Start(testing::SampleTunnelConfig({{"exitCode", 3}}), {"block", {}}));
     EXPECT_EQ(engine.LastError(), kCoreName + " exited immediately, code: 3");
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_FALSE(platform::ReadWholeFile(RecordPath()));
@@ -145,13 +145,13 @@ TEST_F(V2RayEngineTest, StopWithNothingRunningOnlyLogsItsEnds) {
 
 TEST_F(V2RayEngineTest, NewRulesRestartARunningCoreOnly) {
     V2RayEngine engine(log_, Options());
-    EXPECT_TRUE(engine.SetAppRules("allow", {"a.exe"}));
+    EXPECT_TRUE(engine.SetAppRules({"allow", {"a.exe"}}));
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_EQ(LogLines(), Lines{});
 
     std::string configuration = testing::SampleTunnelConfig();
-    ASSERT_TRUE(engine.Start(configuration, "block", {}));
-    ASSERT_TRUE(engine.SetAppRules("allow", {"a.exe"})) << engine.LastError();
+    ASSERT_TRUE(engine.Start(configuration, {"block", {}}));
+    ASSERT_TRUE(engine.SetAppRules({"allow", {"a.exe"}})) << engine.LastError();
     EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(WrittenConfig(), BuildRuntimeConfig(configuration, "allow", {"a.exe"}));
     EXPECT_EQ(LogLines(), (Lines{kStartCalled, kStarted, kStopCalled, kTerminating, kStopped,
@@ -162,7 +162,7 @@ TEST_F(V2RayEngineTest, DestroyingTheEngineStopsTheCore) {
     std::optional<CoreRecord> record;
     {
         V2RayEngine engine(log_, Options());
-        ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), "block", {}));
+        ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), {"block", {}}));
         record = CoreRecord::Load(RecordPath());
     }
     ASSERT_TRUE(record);
@@ -190,7 +190,7 @@ TEST_F(V2RayEngineTest, TakesOverTheCoreOfACrashedHost) {
     EXPECT_EQ(LogLines().back(), "[V2RayEngine] took over " + kCoreName +
                                      " left running, process " + std::to_string(record->processId));
     // The taken-over core can be given new rules: its configuration is known again.
-    ASSERT_TRUE(engine.SetAppRules("block", {"game.exe"})) << engine.LastError();
+    ASSERT_TRUE(engine.SetAppRules({"block", {"game.exe"}})) << engine.LastError();
     EXPECT_EQ(WrittenConfig(),
               BuildRuntimeConfig(testing::SampleTunnelConfig(), "block", {"game.exe"}));
     EXPECT_FALSE(CoreRuns(*record));
@@ -230,11 +230,11 @@ TEST_F(V2RayEngineTest, OnlyTheOwnerRemovesOrReplacesTheRecord) {
     std::optional<CoreRecord> record;
     {
         V2RayEngine second(log_, Options());
-        ASSERT_TRUE(first.Start(testing::SampleTunnelConfig(), "block", {})) << first.LastError();
+        ASSERT_TRUE(first.Start(testing::SampleTunnelConfig(), {"block", {}})) << first.LastError();
         record = CoreRecord::Load(RecordPath());
         ASSERT_TRUE(record);
 
-        EXPECT_FALSE(second.Start(testing::SampleTunnelConfig(), "allow", {}));
+        EXPECT_FALSE(second.Start(testing::SampleTunnelConfig(), {"allow", {}}));
         EXPECT_EQ(second.LastError(), kCoreName + " is already running for another vesk_vpn");
         EXPECT_FALSE(second.IsRunning());
     }
@@ -256,7 +256,7 @@ protected:
 
 TEST_F(V2RayEngineUnicodeFolderTest, PassesNonAsciiPathsIntact) {
     V2RayEngine engine(log_, Options());
-    ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), "block", {})) << engine.LastError();
+    ASSERT_TRUE(engine.Start(testing::SampleTunnelConfig(), {"block", {}})) << engine.LastError();
     json report = testing::StandinCoreReport(folder_.Path());
     EXPECT_EQ(report["verdict"], "accepted");
     EXPECT_EQ(report["arguments"], json({"run", "-config", ConfigPath()}));

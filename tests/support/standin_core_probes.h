@@ -1,0 +1,26 @@
+#pragma once
+
+// What the stand-in core does on Linux where the real core's behaviour depends on the account
+// it runs under and on the routing around it.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vesk::testing {
+
+// Whether a TCP socket of a process running `program` (an executable's full path, or its file
+// name) can be found the way the real core finds the program behind a connection: the
+// socket's inode from /proc/net/tcp and tcp6, then the process whose /proc/<pid>/fd holds it
+// and that process's executable. A process of another user stays hidden (its descriptors need
+// ptrace access), so this is false for every program of theirs.
+bool SeesSocketsOf(const std::string& program);
+
+// Connects over TCP to `endpoint` ("a.b.c.d:port") from a socket carrying the firewall mark
+// `mark` (none when empty), as the core's outbounds do; whether the connection was made within
+// `limit`.
+bool ConnectsMarked(const std::string& endpoint, std::optional<uint32_t> mark,
+                    std::chrono::milliseconds limit);
+
+}  // namespace vesk::testing
