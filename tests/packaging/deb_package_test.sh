@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder with CPack and checks what it holds: the
 # client, its library, the helper service, its systemd units and accounts, the desktop entry and icon;
-# the units are sound for systemd, and lintian finds no error.
-#   deb_package_test.sh BUILD_DIR
+# the units are sound for systemd, and lintian finds no error. With KEEP_AS it keeps the
+# package there for the tests that install it.
+#   deb_package_test.sh BUILD_DIR [KEEP_AS]
 set -euo pipefail
-build=$1
+build=$1 keep_as=${2:-}
+[ -z "$keep_as" ] || rm -f "$keep_as"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -66,4 +68,5 @@ grep -q '^Depends:.*libsecret-1-0' "$work/control/control" || fail "Depends lack
 lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
+[ -z "$keep_as" ] || cp "$deb" "$keep_as"
 echo "package ok: $(basename "$deb")"
