@@ -10,7 +10,8 @@
 // Each start is a fresh process: the bare window is bench_bare_window, the client a child of
 // this program (window_bench_child.h). The machine's load is printed with the figures.
 // bench/window_figures.sh runs it on a virtual display on the cores kept for measuring;
-// `--figures start,cpu,clicks` picks figures.
+// `--figures start,cpu,clicks` picks figures. VESK_BENCH_CLIENT_ENV="NAME=value" sets one
+// environment variable for the client alone (to try a Qt setting against the unchanged floor).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -277,9 +278,11 @@ int main(int argc, char** argv) {
     };
     const char* rasterThreads = std::getenv("LP_NUM_THREADS");
     const char* sceneGraph = std::getenv("QT_QUICK_BACKEND");
-    std::printf("%d runs per figure; LP_NUM_THREADS %s, scene graph %s\n", runs,
-                rasterThreads ? rasterThreads : "unset",
-                sceneGraph ? sceneGraph : "default (OpenGL)");
+    const char* clientSetting = std::getenv("VESK_BENCH_CLIENT_ENV");
+    std::printf("%d runs per figure; LP_NUM_THREADS %s, scene graph %s; for the client alone: %s\n",
+                runs, rasterThreads ? rasterThreads : "unset",
+                sceneGraph ? sceneGraph : "default (OpenGL)",
+                clientSetting ? clientSetting : "nothing");
     printQuietness("before");
 
     std::vector<FigureRow> rows;

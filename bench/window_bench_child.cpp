@@ -111,6 +111,13 @@ int runChild(int argc, char** argv) {
         setenv(name, home, 1);
     setenv("XDG_CACHE_HOME", argv[7], 1);
     setenv("VESK_API_BASE_URL", argv[4], 1);
+    // A setting to try on the client alone ("NAME=value"), the bare window keeping its own.
+    if (const char* setting = std::getenv("VESK_BENCH_CLIENT_ENV")) {
+        const std::string assignment = setting;
+        const auto equals = assignment.find('=');
+        if (equals != std::string::npos && equals > 0)
+            setenv(assignment.substr(0, equals).c_str(), assignment.c_str() + equals + 1, 1);
+    }
 
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);

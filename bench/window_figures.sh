@@ -3,7 +3,8 @@
 # virtual display, pinned to the cores kept free for measuring (VESK_BENCH_CORES, "6,7" by
 # default), and with the same number of llvmpipe rasteriser threads for the bare window and the
 # client (LP_NUM_THREADS, as given, else unset: Mesa's own choice). Prints the machine's load
-# and a table; arguments go to bench_window (--runs N, --figures start,cpu,clicks).
+# and a table; arguments go to bench_window (--runs N, --figures start,cpu,clicks);
+# VESK_BENCH_CLIENT_ENV="NAME=value" sets one variable for the client alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESK_BUILD_DIR:-$root/build}

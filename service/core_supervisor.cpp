@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,10 @@ HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration)
     }
     pid_ = pid;
     owner_ = owner;
+    endWatch_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (endWatch_ < 0)
+        LogLine(std::string("pidfd_open: ") + std::strerror(errno) +
+                "; an end of the core is noticed at the next request");
     LogLine("tunnel core started, pid " + std::to_string(pid) + ", for uid " +
             std::to_string(owner));
 
@@ -174,6 +179,9 @@ std::optional<std::string> CoreSupervisor::WriteConfig(gid_t group,
 void CoreSupervisor::Ended(int status) {
     LogLine("tunnel core (pid " + std::to_string(pid_) + ") ended, " + Describe(status));
     pid_ = -1;
+    if (endWatch_ >= 0)
+        ::close(endWatch_);
+    endWatch_ = -1;
     ::unlink(ConfigPath().c_str());
 }
 

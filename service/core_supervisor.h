@@ -44,6 +44,9 @@ public:
     // The caller the running core belongs to; none while no core runs.
     std::optional<uid_t> Owner();
     pid_t Pid() const { return pid_; }
+    // Readable as soon as the running core has ended, so that a serving loop can notice a
+    // core that ends on its own (Running() then takes it back); -1 while none runs.
+    int EndWatch() const { return endWatch_; }
 
 private:
     std::string ConfigPath() const;
@@ -53,6 +56,7 @@ private:
 
     CoreOptions options_;
     pid_t pid_ = -1;
+    int endWatch_ = -1;
     uid_t owner_ = 0;
 };
 

@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
                          [&dispatcher](const HelperRequest& request, const PeerCredentials& peer) {
                              return dispatcher.Handle(request, peer.uid);
                          });
+    // A core that ends on its own is taken back at once (reaped, its configuration removed,
+    // logged); the routing stays, holding the kill switch until the client's "stop".
+    server.AlsoWatch([&coreSupervisor] { return coreSupervisor.EndWatch(); },
+                     [&coreSupervisor] { coreSupervisor.Running(); });
     bool served = server.Run();
 
     sd_notify(0, "STOPPING=1");

@@ -66,6 +66,11 @@ RequestServer::RequestServer(int listener, std::optional<gid_t> allowedGroup,
       requestTimeout_(requestTimeout),
       handler_(std::move(handler)) {}
 
+void RequestServer::AlsoWatch(std::function<int()> descriptor, std::function<void()> onReadable) {
+    watchedDescriptor_ = std::move(descriptor);
+    onWatchedReadable_ = std::move(onReadable);
+}
+
 bool RequestServer::Run() {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -80,7 +85,11 @@ bool RequestServer::Run() {
     std::vector<Pending> pending;
     bool listening = true;
     for (;;) {
-        std::vector<pollfd> watched{{signals, POLLIN, 0}, {listener_, POLLIN, 0}};
+        // The stop signals, the listener and the extra descriptor (poll skips -1) come first.
+        const int extra = watchedDescriptor_ ? watchedDescriptor_() : -1;
+        std::vector<pollfd> watched{
+            {signals, POLLIN, 0}, {listener_, POLLIN, 0}, {extra, POLLIN, 0}};
+        constexpr size_t kFirstPending = 3;
         auto now = Clock::now();
         int waitMs = -1;
         for (const Pending& connection : pending) {
@@ -96,13 +105,15 @@ bool RequestServer::Run() {
         }
         if (watched[0].revents & POLLIN)
             break;
+        if (watched[2].revents & POLLIN)
+            onWatchedReadable_();
 
         // Requests that arrived, callers that left, callers that said nothing in time.
         now = Clock::now();
         std::vector<Pending> waiting;
         for (size_t i = 0; i < pending.size(); ++i) {
             Pending& connection = pending[i];
-            short events = watched[i + 2].revents;
+            short events = watched[i + kFirstPending].revents;
             if (events & (POLLIN | POLLHUP | POLLERR)) {
                 bool closed = false;
                 std::optional<std::vector<uint8_t>> message = ReceiveRequest(connection.fd, closed);

@@ -22,6 +22,10 @@ public:
     RequestServer(int listener, std::optional<gid_t> allowedGroup,
                   std::chrono::milliseconds requestTimeout, Handler handler);
 
+    // Between requests, `onReadable` runs whenever the descriptor `descriptor` answers (asked
+    // anew before every wait; -1: none) becomes readable.
+    void AlsoWatch(std::function<int()> descriptor, std::function<void()> onReadable);
+
     // Serves until SIGTERM or SIGINT arrives (both must be blocked by the caller); false when
     // the listener fails.
     bool Run();
@@ -31,6 +35,8 @@ private:
     std::optional<gid_t> allowedGroup_;
     std::chrono::milliseconds requestTimeout_;
     Handler handler_;
+    std::function<int()> watchedDescriptor_;
+    std::function<void()> onWatchedReadable_;
 };
 
 // The socket systemd handed over, or a new one bound at `path` (mode 0666: the peer check, not

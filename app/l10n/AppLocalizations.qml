@@ -250,6 +250,7 @@ QtObject {
     readonly property string vpnCouldNotBeStopped: qsTr("The VPN could not be stopped.")
     readonly property string chosenServerCouldNotBeLoaded: qsTr("The chosen server could not be loaded.")
     readonly property string connectionFailed: qsTr("The connection failed.")
+    readonly property string tunnelStoppedUnexpectedly: qsTr("The tunnel stopped unexpectedly.")
     readonly property string serverListCouldNotBeLoaded: qsTr("The server list could not be loaded. Check your internet connection and try again.")
     readonly property string loadingServers: qsTr("Loading servers")
     readonly property string retry: qsTr("Retry")

@@ -930,6 +930,10 @@
         <translation>فشل الاتصال.</translation>
     </message>
     <message>
+        <source>The tunnel stopped unexpectedly.</source>
+        <translation>توقف النفق بشكل غير متوقع.</translation>
+    </message>
+    <message>
         <source>The server list could not be loaded. Check your internet connection and try again.</source>
         <translation>تعذّر تحميل قائمة الخوادم. تحقّق من اتصالك بالإنترنت ثم حاول مرة أخرى.</translation>
     </message>

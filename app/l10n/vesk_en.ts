@@ -930,6 +930,10 @@
         <translation>The connection failed.</translation>
     </message>
     <message>
+        <source>The tunnel stopped unexpectedly.</source>
+        <translation>The tunnel stopped unexpectedly.</translation>
+    </message>
+    <message>
         <source>The server list could not be loaded. Check your internet connection and try again.</source>
         <translation>The server list could not be loaded. Check your internet connection and try again.</translation>
     </message>

@@ -930,6 +930,10 @@
         <translation>اتصال برقرار نشد.</translation>
     </message>
     <message>
+        <source>The tunnel stopped unexpectedly.</source>
+        <translation>تونل به‌طور غیرمنتظره متوقف شد.</translation>
+    </message>
+    <message>
         <source>The server list could not be loaded. Check your internet connection and try again.</source>
         <translation>فهرست سرورها بارگیری نشد. اتصال اینترنت خود را بررسی کنید و دوباره تلاش کنید.</translation>
     </message>

@@ -930,6 +930,10 @@
         <translation>Не удалось подключиться.</translation>
     </message>
     <message>
+        <source>The tunnel stopped unexpectedly.</source>
+        <translation>Туннель неожиданно остановился.</translation>
+    </message>
+    <message>
         <source>The server list could not be loaded. Check your internet connection and try again.</source>
         <translation>Не удалось загрузить список серверов. Проверьте подключение к интернету и попробуйте снова.</translation>
     </message>

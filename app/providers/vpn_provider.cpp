@@ -192,7 +192,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
         co_await engine_.startVpnMethod(configuration, selectedApps_, filterMode_, server.host);
 
         if (!co_await _waitUntilVpnReallyRunning()) {
-            engineRunning_ = false;
+            _setEngineRunning(false);
             connectedSince_ = {};
             _stopTimer();
             co_await engine_.safeStopDesktop(server.host);
@@ -200,7 +200,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_return;
         }
 
-        engineRunning_ = true;
+        _setEngineRunning(true);
         connectedSince_ = QDateTime::currentDateTime();
         _startTimer();
         _setState(VpnViewState::connected);
@@ -213,7 +213,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     }
 
     debugPrint(QStringLiteral("Exception in start vpn: ") + failureText(failure));
-    engineRunning_ = false;
+    _setEngineRunning(false);
     connectedSince_ = {};
     _stopTimer();
     if (selectedServer_)
@@ -260,12 +260,8 @@ QCoro::Task<> VpnProvider::stopVpn() {
 
     std::exception_ptr failure;
     try {
-        if (selectedServer_ && !selectedServer_->host.isEmpty()) {
-            co_await engine_.safeStopWindows(selectedServer_->host);
-        } else {
-            co_await engine_.stopNoAnVPN();
-        }
-        engineRunning_ = false;
+        co_await _stopTunnel();
+        _setEngineRunning(false);
         connectedSince_ = {};
         _stopTimer();
         stopInternetWatchdog();
@@ -281,6 +277,14 @@ QCoro::Task<> VpnProvider::stopVpn() {
         const Explained why = explain(failure, VpnFailure::StopFailed);
         _fail(why.failure, why.detail);
         std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> VpnProvider::_stopTunnel() {
+    if (selectedServer_ && !selectedServer_->host.isEmpty()) {
+        co_await engine_.safeStopWindows(selectedServer_->host);
+    } else {
+        co_await engine_.stopNoAnVPN();
     }
 }
 
@@ -302,7 +306,7 @@ QCoro::Task<> VpnProvider::restoreState() {
     }
 
     if (running) {
-        engineRunning_ = true;
+        _setEngineRunning(true);
         if (!connectedSince_.isValid())
             connectedSince_ = QDateTime::currentDateTime();
         _startTimer();
@@ -311,7 +315,7 @@ QCoro::Task<> VpnProvider::restoreState() {
         _setState(VpnViewState::connected);
         co_await _saveState();
     } else {
-        engineRunning_ = false;
+        _setEngineRunning(false);
         connectedSince_ = {};
         _stopTimer();
         co_await _clearState();
@@ -326,7 +330,7 @@ QCoro::Task<> VpnProvider::getVpnRunning() {
     } catch (...) {
         running = false;
     }
-    engineRunning_ = running;
+    _setEngineRunning(running);
     if (running) {
         if (!connectedSince_.isValid()) {
             connectedSince_ = QDateTime::currentDateTime();
@@ -382,6 +386,11 @@ QCoro::Task<> VpnProvider::_clearState() {
     co_return;
 }
 
+void VpnProvider::_setEngineRunning(bool running) {
+    engineRunning_ = running;
+    engine_.setEngineExpected(running);
+}
+
 void VpnProvider::_startTimer() {
     elapsedTimer_.stop();
     _tick();
@@ -424,9 +433,12 @@ QCoro::Task<> VpnProvider::_handleVpnStatus(bool running) {
         startRequestedAt_.msecsTo(QDateTime::currentDateTime()) < kStartGraceMs;
     if (!running && inStartGrace && !stopRequested_)
         co_return;
+    // A start or stop under way settles the state itself.
+    if (!running && isTransitioning(state_))
+        co_return;
 
     const bool wasRunning = engineRunning_;
-    engineRunning_ = running;
+    _setEngineRunning(running);
     if (running) {
         if (!wasRunning && deviceUsage_)
             co_await deviceUsage_->beginSession();
@@ -436,16 +448,44 @@ QCoro::Task<> VpnProvider::_handleVpnStatus(bool running) {
         }
         co_await _saveState();
         _setState(VpnViewState::connected);
-    } else {
-        connectedSince_ = {};
-        _stopTimer();
-        if (wasRunning && deviceUsage_)
-            co_await deviceUsage_->endSession();
+        co_return;
+    }
+
+    connectedSince_ = {};
+    _stopTimer();
+    if (!wasRunning) {
         if (state_ != VpnViewState::reconnectRequired) {
             co_await _clearState();
             _setState(VpnViewState::idle);
         }
+        co_return;
     }
+    co_await _endLostTunnel();
+}
+
+QCoro::Task<> VpnProvider::_endLostTunnel() {
+    // The engine stopped on its own. The helper still holds the routing and the kill switch
+    // for the host; they go too, so that "Disconnected" is what the system really is.
+    debugPrint(QStringLiteral("The tunnel engine stopped on its own"));
+    _setState(VpnViewState::disconnecting);
+    std::exception_ptr failure;
+    try {
+        co_await _stopTunnel();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await _clearState();
+    if (failure) {
+        debugPrint(QStringLiteral("Release after the engine stopped failed: ") +
+                   failureText(failure));
+        const Explained why = explain(failure, VpnFailure::StopFailed);
+        _fail(why.failure, why.detail);
+    } else {
+        _setState(VpnViewState::idle);
+    }
+    Q_EMIT tunnelLost();
+    if (deviceUsage_)
+        co_await deviceUsage_->endSession();
 }
 
 void VpnProvider::startInternetWatchdog(std::optional<User> user) {

@@ -195,6 +195,9 @@ Q_SIGNALS:
     void activeChanged();
     void failureChanged();
     void serverListChanged();
+    // The tunnel ended without being asked to: the engine stopped on its own. Told once per
+    // such end, after the state shows it.
+    void tunnelLost();
 
 private:
     void _setState(VpnViewState state);
@@ -213,6 +216,11 @@ private:
     void _loadSplitTunnelSettings();
     void _onVpnStatus(bool running);
     QCoro::Task<> _handleVpnStatus(bool running);
+    QCoro::Task<> _endLostTunnel();
+    // The disconnect sequence for the selected server's host (the engine alone without one).
+    QCoro::Task<> _stopTunnel();
+    // Also tells the engine client whether to watch for an engine that stops on its own.
+    void _setEngineRunning(bool running);
     QCoro::Task<> _cleanupAfterFailedStart(QString serverHost);
 
     AppEnvironment env_;

@@ -2,10 +2,13 @@
 
 #include <qcorotimer.h>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 
 #include <exception>
+#include <optional>
 
 #include "app/services/engine_failures.h"
+#include "app/utils/detached_task.h"
 #include "app/utils/print.h"
 
 namespace vesk {
@@ -57,12 +60,69 @@ private:
 
 V2RayChannel::V2RayChannel(channel::BinaryMessenger& messenger, V2RayChannelTimings timings,
                            QObject* parent)
-    : VpnEngineClient(parent), channel_(messenger, "v2ray"), timings_(timings) {}
+    : VpnEngineClient(parent), channel_(messenger, "v2ray"), timings_(timings) {
+    engineWatch_.setInterval(timings_.engineWatch);
+    connect(&engineWatch_, &QTimer::timeout, this, [this] {
+        // Whether somebody still listens.
+        _updateEngineWatch();
+        if (engineWatch_.isActive())
+            detach(_checkOnEngine(QPointer<V2RayChannel>(this)));
+    });
+}
 
 QCoro::Task<> V2RayChannel::_acquireLifecycleLock() {
     while (lifecycleBusy_)
         co_await QCoro::sleepFor(timings_.lockPoll);
     lifecycleBusy_ = true;
+    ++sequencesBegun_;
+}
+
+void V2RayChannel::setEngineExpected(bool expected) {
+    engineExpected_ = expected;
+    _updateEngineWatch();
+}
+
+void V2RayChannel::connectNotify(const QMetaMethod& signal) {
+    // Qt may hold the connection lists' lock here, which isSignalConnected takes too: look
+    // once this call is over. A listener that goes is noticed at the next tick.
+    if (signal == QMetaMethod::fromSignal(&VpnEngineClient::vpnStatus))
+        QMetaObject::invokeMethod(
+            this, [this] { _updateEngineWatch(); }, Qt::QueuedConnection);
+}
+
+void V2RayChannel::_updateEngineWatch() {
+    const bool watch =
+        engineExpected_ && isSignalConnected(QMetaMethod::fromSignal(&VpnEngineClient::vpnStatus));
+    if (!watch)
+        engineWatch_.stop();
+    else if (!engineWatch_.isActive())
+        engineWatch_.start();
+}
+
+QCoro::Task<> V2RayChannel::_checkOnEngine(QPointer<V2RayChannel> self) {
+    // A sequence running now decides about the engine itself.
+    if (self->lifecycleBusy_ || self->engineCheckPending_)
+        co_return;
+    self->engineCheckPending_ = true;
+    const quint64 sequence = self->sequencesBegun_;
+    // The host's silent form of isRunning: a check every few seconds would flood its log.
+    // Only a clear "not running" counts; a host that cannot answer tells nothing.
+    std::optional<bool> running;
+    try {
+        const channel::EncodableValue answer =
+            co_await self->channel_.invokeMethod(std::string("status"));
+        if (const bool* flag = answer.TryGet<bool>())
+            running = *flag;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    self->engineCheckPending_ = false;
+    if (running.value_or(true) || !self->engineExpected_ || self->lifecycleBusy_ ||
+        sequence != self->sequencesBegun_)
+        co_return;
+    consolePrint(QStringLiteral("[WINVPN] engine found stopped"));
+    Q_EMIT self->vpnStatus(false);
 }
 
 QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList selectedApps,

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include <QPointer>
+#include <QTimer>
+
 #include "app/services/helper_result.h"
 #include "app/services/platform_channel.h"
 #include "app/services/vpn_engine_client.h"
@@ -14,13 +17,16 @@ struct V2RayChannelTimings {
     std::chrono::milliseconds enginePoll{250};
     int enginePollAttempts = 8;
     std::chrono::milliseconds stopSettle{300};
+    // How often an engine that should run is checked on while somebody listens for status.
+    std::chrono::milliseconds engineWatch{2000};
 };
 
 // The application side of the host's `v2ray` channel. It composes the channel methods into
 // the connect sequence (core first, then the privileged helper's "start" for the server host,
 // rolled back when the helper refuses) and the disconnect sequence (helper "stop" first, then
 // the core). A lifecycle lock keeps any two sequences from overlapping. One instance serves
-// the whole process.
+// the whole process. While the engine should run and somebody listens for status reports, it
+// checks on the engine between sequences and reports one found stopped.
 class V2RayChannel : public VpnEngineClient {
     Q_OBJECT
 
@@ -40,9 +46,17 @@ public:
     QCoro::Task<bool> isRunningWinVPN();
     QCoro::Task<bool> getVpnRunning() override;
     QCoro::Task<HelperResult> runHelper(QString action, QString serverHost, int timeoutMs);
+    void setEngineExpected(bool expected) override;
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     class LifecycleLock;
+
+    // Runs the engine watch exactly while the engine should run and somebody listens.
+    void _updateEngineWatch();
+    static QCoro::Task<> _checkOnEngine(QPointer<V2RayChannel> self);
 
     QCoro::Task<> _acquireLifecycleLock();
     QCoro::Task<> _cleanupWindowsBeforeStart(QString serverHost);
@@ -54,6 +68,11 @@ private:
     PlatformChannel channel_;
     V2RayChannelTimings timings_;
     bool lifecycleBusy_ = false;
+    // Counts the sequences begun, so that a check that overlapped one is not believed.
+    quint64 sequencesBegun_ = 0;
+    bool engineExpected_ = false;
+    bool engineCheckPending_ = false;
+    QTimer engineWatch_;
 };
 
 }  // namespace vesk

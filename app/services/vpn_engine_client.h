@@ -25,10 +25,13 @@ public:
     virtual QCoro::Task<> safeStopWindows(QString serverHost) = 0;
     // Stops the engine without the helper.
     virtual QCoro::Task<> stopNoAnVPN() = 0;
+    // Whether the connection logic counts on a running engine. While it does and somebody
+    // listens, a client that can watch the engine reports one found stopped through vpnStatus.
+    virtual void setEngineExpected(bool expected) { Q_UNUSED(expected) }
 
 Q_SIGNALS:
-    // Running flag reported by the engine on its own. The channel client never emits it: its
-    // state has to be polled with getVpnRunning().
+    // Running flag reported on the engine's behalf. The channel client reports false, again at
+    // every check, while an engine it was told to expect is found stopped.
     void vpnStatus(bool running);
 };
 

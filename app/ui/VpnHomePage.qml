@@ -166,6 +166,14 @@ Page {
         }
     }
 
+    // A tunnel that ended without being asked to: the page already shows it down; say why.
+    Connections {
+        target: VpnProvider
+        function onTunnelLost() {
+            AppNavigation.showMessage(AppLocalizations.tunnelStoppedUnexpectedly)
+        }
+    }
+
     // Loaded and built only for the starts that offer it.
     Loader {
         id: codeLoginDialog

@@ -226,6 +226,30 @@ TEST_F(CoreService, TheHostsEngineRunsTheCoreThroughTheServiceAndTakesItOver) {
         << unreachable.LastError();
 }
 
+TEST_F(CoreService, TakesBackACoreThatDiesAtOnceAndKeepsTheKillSwitchUntilStop) {
+    StartService();
+    ASSERT_TRUE(Client().Start(CoreConfig()).ok) << service_->Log();
+    ASSERT_TRUE(host::RunHelperAction(service_->Endpoint(), "start", kServer, 30000).ok);
+    const pid_t core = service_->CorePid();
+    ASSERT_GT(core, 0);
+
+    ASSERT_EQ(::kill(core, SIGKILL), 0);
+    // Reaped (no zombie left in /proc), its credentials removed and the end logged, with no
+    // request asking.
+    EXPECT_TRUE(WaitUntil([core] { return ProcessStatus(core).empty(); }))
+        << "state " << ProcessStatus(core)["State"];
+    const std::string ended = "tunnel core (pid " + std::to_string(core) + ") ended, signal 9";
+    EXPECT_TRUE(WaitUntil([&] { return service_->Log().find(ended) != std::string::npos; }))
+        << service_->Log();
+    EXPECT_TRUE(WaitUntil([this] { return !std::filesystem::exists(service_->CoreConfigPath()); }));
+    EXPECT_FALSE(Client().Status().running);
+    // The kill switch holds: nothing goes out past the tunnel until the client's "stop".
+    EXPECT_EQ(RouteTo("192.0.2.80"), "");
+    EXPECT_TRUE(host::RunHelperAction(service_->Endpoint(), "stop", kServer, 30000).ok);
+    EXPECT_EQ(RoutingSnapshot(), before_);
+    EXPECT_EQ(Client().Stop().exitCode, 7);
+}
+
 TEST_F(CoreService, KilledServiceTakesTheCoreWithItAndLeavesNoRouteBehind) {
     StartService();
     ASSERT_TRUE(Client().Start(CoreConfig()).ok) << service_->Log();

@@ -2,6 +2,8 @@
 // running the (stand-in) tunnel core for it, confined under an account of its own, inside a
 // network namespace of the test's own with the real backend on its loopback.
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 #include <memory>
 
 #include "app/providers/vpn_provider.h"
+#include "app/services/preference_keys.h"
+#include "app/services/preferences_store.h"
 #include "app/shared_state.h"
 #include "host/native/core_service_client.h"
 #include "host/native/helper_pipe_client.h"
@@ -35,6 +39,19 @@ namespace {
 constexpr const char* kServerAddress = "203.0.113.7";
 // CAP_NET_ADMIN (12) alone, as /proc/<pid>/status writes a capability set.
 constexpr const char* kNetAdminOnly = "0000000000001000";
+
+// Times the service has heard `request` from anyone so far, by its log.
+size_t Heard(const testing::HelperServiceProcess& service, const std::string& request) {
+    const std::string log = service.Log();
+    size_t count = 0;
+    for (size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1))
+        ++count;
+    return count;
+}
+
+QString TextOf(RunningApp& app, const char* objectName) {
+    return app.item(QString::fromLatin1(objectName))->property("text").toString();
+}
 
 bool RoutedThroughTheTunnel() {
     return RouteTo("192.0.2.80").find("dev vesk_vpn0") != std::string::npos;
@@ -71,9 +88,10 @@ private slots:
     void cleanupTestCase();
     void connectsThroughTheServiceWhichRunsTheCoreConfined();
     void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
+    void coreThatDiesIsShownDisconnectedAndItsRoutingReleased();
 
 private:
-    std::unique_ptr<RunningApp> openClient();
+    std::unique_ptr<RunningApp> openClient(std::chrono::milliseconds engineWatch = {});
     void connect(RunningApp& app);
     void disconnect(RunningApp& app);
 
@@ -111,9 +129,11 @@ void TestClientAsUser::cleanupTestCase() {
     backend_.reset();
 }
 
-std::unique_ptr<RunningApp> TestClientAsUser::openClient() {
+std::unique_ptr<RunningApp> TestClientAsUser::openClient(std::chrono::milliseconds engineWatch) {
     RunningApp::Options options{backend_->baseUrl(), {}, service_->Endpoint()};
     options.coreThroughService = true;
+    if (engineWatch.count() > 0)
+        options.engineTimings.engineWatch = engineWatch;
     return std::make_unique<RunningApp>(options);
 }
 
@@ -227,6 +247,66 @@ void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
     QVERIFY(app->waitUntilReadyToConnect());
     disconnect(*app);
     QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+}
+
+void TestClientAsUser::coreThatDiesIsShownDisconnectedAndItsRoutingReleased() {
+    ActingAs user(*owner_);
+    // The window checks on the tunnel often here, so that a false alarm would show.
+    std::unique_ptr<RunningApp> app = openClient(std::chrono::milliseconds(200));
+    VpnProvider& vpn = app->state().vpnProvider();
+    QSignalSpy lost(&vpn, &VpnProvider::tunnelLost);
+
+    // A connect and a disconnect as the user asks for them raise no alarm, checks or none.
+    connect(*app);
+    if (QTest::currentTestFailed())
+        return;
+    const size_t checksBefore = Heard(*service_, "coreStatus from");
+    QTRY_VERIFY_WITH_TIMEOUT(Heard(*service_, "coreStatus from") >= checksBefore + 3, 30000);
+    QCOMPARE(vpn.state(), VpnViewState::connected);
+    disconnect(*app);
+    QCOMPARE(lost.count(), 0);
+    connect(*app);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(lost.count(), 0);
+    QVERIFY(app->state().preferences().getBool(preference_keys::vpnRunning).value_or(false));
+
+    // The core dies under the connected window.
+    const size_t stopsBefore = Heard(*service_, "stop 203.0.113.7 from");
+    const pid_t core = service_->CorePid();
+    QVERIFY(core > 0);
+    // Killed by root, in a child: this process acts as the desktop user, on all its threads.
+    pid_t killer = ::fork();
+    if (killer == 0)
+        ::_exit(::seteuid(0) == 0 && ::kill(core, SIGKILL) == 0 ? 0 : 1);
+    int killed = -1;
+    ::waitpid(killer, &killed, 0);
+    QCOMPARE(killed, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(vpn.state() != VpnViewState::connected, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::idle, 30000);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Disconnected"));
+    QCOMPARE(app->item(QStringLiteral("snackBarHost"))->property("text").toString(),
+             QStringLiteral("The tunnel stopped unexpectedly."));
+    // The helper was told to stop for the host, and took every route and rule back.
+    QVERIFY2(Heard(*service_, "stop 203.0.113.7 from") > stopsBefore, service_->Log().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
+    // Nothing counts on: the elapsed time is back at zero, and a restart finds no saved tunnel.
+    QVERIFY(!vpn.engineRunning());
+    QVERIFY(!vpn.connectedSince().isValid());
+    QCOMPARE(vpn.elapsedText(), QStringLiteral("00:00"));
+    QVERIFY(!app->state().preferences().getBool(preference_keys::vpnRunning));
+    QVERIFY(!app->state().preferences().getInt(preference_keys::vpnStartTime));
+    // Told once, however many checks follow.
+    const size_t checksAfter = Heard(*service_, "coreStatus from");
+    QTest::qWait(600);
+    QCOMPARE(Heard(*service_, "coreStatus from"), checksAfter);
+    QCOMPARE(lost.count(), 1);
+
+    // And the user can connect again.
+    connect(*app);
+    disconnect(*app);
 }
 
 int main(int argc, char** argv) {

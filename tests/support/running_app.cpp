@@ -44,7 +44,7 @@ RunningApp::RunningApp(const Options& options) {
     messenger_ = std::make_unique<host::WorkerMessenger>();
     nativeHost_ = std::make_unique<host::NativeHost>(*messenger_, native);
 
-    engineClient_ = std::make_unique<V2RayChannel>(*messenger_);
+    engineClient_ = std::make_unique<V2RayChannel>(*messenger_, options.engineTimings);
     SharedStateParts parts;
     parts.messenger = messenger_.get();
     parts.engineClient = engineClient_.get();

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "app/services/v2ray_channel.h"
+
 class QObject;
 class QQuickItem;
 class QQuickWindow;
@@ -15,7 +17,6 @@ namespace vesk {
 class AppWindow;
 class SharedState;
 class UrlOpener;
-class V2RayChannel;
 }  // namespace vesk
 
 namespace vesk::host {
@@ -42,6 +43,8 @@ public:
         bool coreThroughService = false;
         // Opens the web addresses the client hands to the browser; none: the system's.
         UrlOpener* urlOpener = nullptr;
+        // The engine client's pauses, its watch over a running engine among them.
+        V2RayChannelTimings engineTimings = {};
     };
 
     explicit RunningApp(const Options& options);
@@ -50,6 +53,8 @@ public:
     RunningApp& operator=(const RunningApp&) = delete;
 
     SharedState& state() { return *state_; }
+    // The temporary home: settings, secure store and the native host's files.
+    QString homeFolder() const { return home_.path(); }
     QQuickWindow& window() { return *window_; }
 
     // The first object with this object name in the window, popups included; null when none.

@@ -64,7 +64,11 @@ public:
         co_return;
     }
 
+    void setEngineExpected(bool running) override { expected = running; }
+
     QString lastConfiguration;
+    // What the connection logic last said it counts on.
+    bool expected = false;
 };
 
 }  // namespace vesk::testing

@@ -4,7 +4,8 @@
 // backend with the demo data (free, paid and locked servers with flags and usage; a demo account;
 // an administrator). Also the states a user meets when things go wrong or change: a connect that
 // failed (no helper service), the home page and server screen at the smallest window size, the
-// backend out of reach, and the server screen while connected (stand-in core and helper service).
+// backend out of reach, the server screen while connected (stand-in core and helper service) and
+// the home page once that core has died.
 // The account screens (signing in and up, the plans, the account page) are in account_scenes.
 //
 //   vesk_screenshots OUTPUT_FOLDER [SCENE...]   (SCENE: main, unreachable, connected, account,
@@ -20,12 +21,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <stdexcept>
 
 #include "app/model/admin_audit_log.h"
 #include "app/model/admin_device.h"
 #include "app/shared_state.h"
+#include "host/native/core_record.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/running_app.h"
 #include "tests/support/standins.h"
@@ -290,6 +294,25 @@ void takeConnected(const QDir& folder) {
     require(flag(app, "VpnProvider.connected"), "the stand-ins did not connect");
     openServerScreen(app);
     photographer.shoot(QStringLiteral("servers_connected"));
+    closeServerScreen(app);
+
+    // The core dies under the connected window: the page shows the tunnel down, and why.
+    keepMessages(app);
+    const auto core = vesk::host::CoreRecord::Load(
+        (app.homeFolder() + QStringLiteral("/") + vesk::host::CoreRecord::kFileName).toStdString());
+    require(core && ::kill(pid_t(core->processId), SIGKILL) == 0, "the core could not be ended");
+    require(RunningApp::waitFor(
+                [&] {
+                    return flag(app, "VpnProvider.stateName === 'idle'") &&
+                           flag(app, "AppNavigation.messenger.text !== ''");
+                },
+                30000),
+            "the ended core was not shown");
+    photographer.shoot(QStringLiteral("tunnel_lost"), [&] {
+        dismissMessage(app);
+        app.evaluate(QStringLiteral(
+            "AppNavigation.showMessage(AppLocalizations.tunnelStoppedUnexpectedly)"));
+    });
 }
 
 void takeAll(const QDir& folder) {

@@ -65,7 +65,7 @@ const QStringList kEnglishTexts{
     "This device has no VPN identity yet. Check the connection to the server and try again.",
     "The server could not be asked whether this device may connect.",
     "The VPN could not be stopped.", "The chosen server could not be loaded.",
-    "The connection failed.",
+    "The connection failed.", "The tunnel stopped unexpectedly.",
     "The server list could not be loaded. Check your internet connection and try again.",
     "Loading servers", "Retry", "Dismiss", "Unavailable"};
 // The split-tunnelling page on Linux and its choosers of programs.
@@ -119,7 +119,7 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 235);
+    QCOMPARE(english.size(), 236);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void restoreKeepsSelectionWhenSavedServerIsUnknown();
     void getVpnRunningFollowsTheEngine();
     void statusEventsOutsideTheStartGrace();
+    void tunnelThatStopsOnItsOwnIsReleasedAndToldOnce_data();
+    void tunnelThatStopsOnItsOwnIsReleasedAndToldOnce();
 };
 
 void TestVpnProvider::busyStates_data() {
@@ -460,21 +462,66 @@ void TestVpnProvider::statusEventsOutsideTheStartGrace() {
     Q_EMIT f.engine.vpnStatus(false);
     QTest::qWait(5);
     QCOMPARE(f.provider->state(), State::connected);
+    QVERIFY(f.engine.expected);
 
     // A tunnel taken over at start-up has no grace period: the report ends it.
     Fixture restored;
     restored.provider->startListeningVpnStatus();
     restored.engine.runningOtherwise = true;
     awaitTask(restored.provider->restoreState());
+    QVERIFY(restored.engine.expected);
     Q_EMIT restored.engine.vpnStatus(false);
     QTRY_COMPARE(restored.provider->state(), State::idle);
     QVERIFY(!restored.hasSavedState());
+    QVERIFY(!restored.engine.expected);
 
     restored.provider->disposeListener();
     restored.states.clear();
     Q_EMIT restored.engine.vpnStatus(true);
     QTest::qWait(5);
     QVERIFY(restored.states.isEmpty());
+}
+
+void TestVpnProvider::tunnelThatStopsOnItsOwnIsReleasedAndToldOnce_data() {
+    QTest::addColumn<bool>("releaseFails");
+    QTest::addColumn<QList<State>>("states");
+    QTest::newRow("released") << false << QList<State>{State::disconnecting, State::idle};
+    QTest::newRow("release fails") << true << QList<State>{State::disconnecting, State::error};
+}
+
+void TestVpnProvider::tunnelThatStopsOnItsOwnIsReleasedAndToldOnce() {
+    QFETCH(bool, releaseFails);
+    QFETCH(QList<State>, states);
+    Fixture f;
+    f.preferences.setInt("vpn_server_id", 2);
+    f.preferences.setInt("vpn_start_time", QDateTime::currentMSecsSinceEpoch() - 65000);
+    f.provider->startListeningVpnStatus();
+    f.engine.runningOtherwise = true;
+    awaitTask(f.provider->restoreState());
+    QCOMPARE(f.provider->elapsedText(), QStringLiteral("01:05"));
+    QSignalSpy lost(f.provider.get(), &VpnProvider::tunnelLost);
+    f.states.clear();
+    f.engine.calls.clear();
+    if (releaseFails)
+        f.engine.stopFailure = QStringLiteral("helper stop failed (exit=-1, timeout=false)");
+
+    f.engine.runningOtherwise = false;
+    Q_EMIT f.engine.vpnStatus(false);
+    QTRY_COMPARE(lost.count(), 1);
+    QCOMPARE(f.states, states);
+    // The helper lets go of what it holds for the tunnel's host.
+    QCOMPARE(f.engine.calls, QStringList{QStringLiteral("safeStopWindows two.example")});
+    QCOMPARE(f.provider->failure(), releaseFails ? VpnFailure::StopFailed : VpnFailure::None);
+    QVERIFY(!f.provider->engineRunning());
+    QVERIFY(!f.provider->active());
+    QCOMPARE(f.provider->elapsedText(), QStringLiteral("00:00"));
+    QVERIFY(!f.hasSavedState());
+
+    // A later report of the same end changes nothing and is not told again.
+    Q_EMIT f.engine.vpnStatus(false);
+    QTest::qWait(5);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(f.engine.calls.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestVpnProvider)

@@ -1,7 +1,10 @@
+#include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 #include "app/model/vpn_server.h"
 #include "app/providers/xray_config_builder.h"
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void disconnectStopsTheHelperBeforeTheCore();
     void disconnectWaitsForARunningConnect();
     void helperTimeoutsReachTheHost();
+    void watchReportsAnExpectedEngineFoundStopped();
 };
 
 void TestV2RayChannel::helperResultFromMap() {
@@ -214,6 +218,63 @@ void TestV2RayChannel::helperTimeoutsReachTheHost() {
 
     std::lock_guard<std::mutex> lock(guard);
     QCOMPARE(helperCalls, (Requests{"stop 8000", "start 30000", "stop 20000", "stop 20000"}));
+}
+
+// The watch asks the host's silent status, only while the engine is expected and somebody
+// listens, and never believes a check that overlapped a connect or disconnect.
+void TestV2RayChannel::watchReportsAnExpectedEngineFoundStopped() {
+    host::WorkerMessenger messenger;
+    channel::MethodChannel native(messenger, "v2ray");
+    std::atomic<bool> running{true};
+    std::atomic<int> checks{0};
+    native.SetMethodCallHandler([&](const channel::MethodCall& call) {
+        if (call.method == "status") {
+            ++checks;
+            return channel::MethodResult::Success(running.load());
+        }
+        if (call.method == "isRunning")
+            return channel::MethodResult::Success(running.load());
+        if (call.method == "stop")
+            return channel::MethodResult::Success(true);
+        // The helper's stop takes a while, so that checks fall due while it runs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return channel::MethodResult::Success(EncodableMap{{"ok", true}, {"exitCode", 0}});
+    });
+    V2RayChannelTimings timings = fastTimings();
+    timings.engineWatch = std::chrono::milliseconds(20);
+    V2RayChannel channel(messenger, timings);
+
+    // Expected but nobody listening, or listened to but not expected: no checks at all.
+    channel.setEngineExpected(true);
+    QTest::qWait(100);
+    QCOMPARE(checks.load(), 0);
+    channel.setEngineExpected(false);
+    auto reports = std::make_unique<QSignalSpy>(&channel, &VpnEngineClient::vpnStatus);
+    QTest::qWait(100);
+    QCOMPARE(checks.load(), 0);
+
+    channel.setEngineExpected(true);
+    QTRY_VERIFY(checks.load() >= 2);
+    QVERIFY(reports->isEmpty());
+
+    // A disconnect under way stops the engine itself: that is no report.
+    running = false;
+    awaitTask(channel.safeStopWindows(kHost));
+    QVERIFY(reports->isEmpty());
+    channel.setEngineExpected(false);
+    const int afterStop = checks.load();
+    QTest::qWait(100);
+    QVERIFY(checks.load() <= afterStop + 1);  // one may have been on its way
+    QVERIFY(reports->isEmpty());
+
+    // An engine that ends on its own is reported, at every check until the expectation goes.
+    channel.setEngineExpected(true);
+    QTRY_VERIFY(reports->size() >= 2);
+    QCOMPARE(reports->first().first().toBool(), false);
+    reports.reset();
+    const int unheard = checks.load();
+    QTest::qWait(100);
+    QVERIFY(checks.load() <= unheard + 1);
 }
 
 QTEST_GUILESS_MAIN(TestV2RayChannel)
