@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void connectsThroughTheServiceWhichRunsTheCoreConfined();
+    void closedWhileConnectedLeavesTheNetworkAsBefore();
     void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
     void coreThatDiesIsShownDisconnectedAndItsRoutingReleased();
 
@@ -194,6 +195,28 @@ void TestClientAsUser::connectsThroughTheServiceWhichRunsTheCoreConfined() {
     const std::string log = service_->Log();
     QVERIFY2(log.find("coreStart from pid") != std::string::npos, log.c_str());
     QVERIFY2(log.find("tunnel routing off") != std::string::npos, log.c_str());
+}
+
+void TestClientAsUser::closedWhileConnectedLeavesTheNetworkAsBefore() {
+    ActingAs user(*owner_);
+    std::unique_ptr<RunningApp> app = openClient();
+    connect(*app);
+    if (QTest::currentTestFailed())
+        return;
+    const pid_t core = service_->CorePid();
+    QVERIFY(core > 0);
+    const size_t stopsBefore = Heard(*service_, "stop 203.0.113.7 from");
+
+    // The user quits without disconnecting: the host goes the way it goes at exit.
+    app.reset();
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    QCOMPARE(Heard(*service_, "stop 203.0.113.7 from"), stopsBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
+
+    // Nothing of the tunnel is left for the next window, which starts disconnected.
+    app = openClient();
+    QTRY_COMPARE_WITH_TIMEOUT(app->state().vpnProvider().state(), VpnViewState::idle, 30000);
+    QVERIFY(!app->state().vpnProvider().engineRunning());
 }
 
 void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
