@@ -1,5 +1,8 @@
 #include "host/native/helper_routing.h"
 
+#include "host/platform/file_access.h"
+#include "host/platform/paths.h"
+
 namespace vesk::host {
 namespace {
 
@@ -8,11 +11,16 @@ constexpr int32_t kNothingStarted = 7;
 
 }  // namespace
 
-HelperRouting::HelperRouting(std::string endpoint) : endpoint_(std::move(endpoint)) {}
+HelperRouting::HelperRouting(std::string endpoint, const std::string& folder)
+    : endpoint_(std::move(endpoint)), recordPath_(platform::JoinPath(folder, kRecordFileName)) {
+    std::optional<std::string> recorded = platform::ReadWholeFile(recordPath_);
+    if (recorded && !recorded->empty())
+        startedHost_ = *recorded;
+}
 
 HelperRouting::~HelperRouting() {
     if (startedHost_)
-        Run("stop", *startedHost_, timeoutMs_);
+        Run("stop", *startedHost_, kDefaultHelperTimeoutMs);
 }
 
 HelperResult HelperRouting::Run(const std::string& action, const std::string& serverHost,
@@ -20,10 +28,11 @@ HelperResult HelperRouting::Run(const std::string& action, const std::string& se
     HelperResult result = RunHelperAction(endpoint_, action, serverHost, timeoutMs);
     if (action == "start" && result.ok) {
         startedHost_ = serverHost;
-        timeoutMs_ = timeoutMs;
+        platform::WriteWholeFile(recordPath_, serverHost, platform::FileOpening::ReplaceOwnerOnly);
     } else if (action == "stop" && (result.ok || result.exitCode == kNothingStarted)) {
         // The service holds one routing at a time: any stop it carried out took it back.
         startedHost_.reset();
+        platform::RemoveFile(recordPath_);
     }
     return result;
 }

@@ -12,10 +12,15 @@ namespace vesk::host {
 // whose "start" the service carried out and no "stop" has taken back yet. The service keeps
 // that routing and its kill switch until told otherwise, even after the core has gone; so
 // when this host goes away it sends that "stop" itself, and quitting the client leaves the
-// network as it was before connecting. Used from one thread at a time.
+// network as it was before connecting. The host is also kept in a small file, so that a host
+// started after a crash, which takes the running tunnel over, takes this duty over too. Used
+// from one thread at a time.
 class HelperRouting {
 public:
-    explicit HelperRouting(std::string endpoint);
+    static constexpr char kRecordFileName[] = "service_routing_host";
+
+    // The record lives in `folder`, the host's own.
+    HelperRouting(std::string endpoint, const std::string& folder);
     // Takes back a routing still in place, waiting at most as long as any request may.
     ~HelperRouting();
 
@@ -27,8 +32,8 @@ public:
 
 private:
     std::string endpoint_;
+    std::string recordPath_;
     std::optional<std::string> startedHost_;
-    int32_t timeoutMs_ = 0;  // the time the routing's own "start" was given
 };
 
 }  // namespace vesk::host

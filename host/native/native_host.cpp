@@ -15,7 +15,7 @@ namespace vesk::host {
 struct NativeHost::Services {
     explicit Services(NativeHostOptions options)
         : log(options.logFile),
-          helper(std::move(options.helperEndpoint)),
+          helper(std::move(options.helperEndpoint), options.engine.configFolder),
           engine(log, std::move(options.engine)),
           v2ray(engine, log, helper, platform::ExecutablePath()),
           deviceIdentity(std::move(options.readMachineId)) {}

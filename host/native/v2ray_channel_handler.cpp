@@ -13,8 +13,6 @@ namespace {
 
 using channel::MethodResult;
 
-constexpr int32_t kDefaultHelperTimeoutMs = 30000;
-
 AppRules ReadAppRules(const ChannelArguments& arguments, const std::string& selfExecutable) {
     return NormalizeAppRules(
         {arguments.Text("apps_filter_mode", "allow"), arguments.TextList("selected_apps")},

@@ -68,11 +68,13 @@ private slots:
     void cleanupTestCase();
     void connectsThroughTheServiceWhichRunsTheCoreConfined();
     void closedWhileConnectedLeavesTheNetworkAsBefore();
+    void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver_data();
     void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
     void coreThatDiesIsShownDisconnectedAndItsRoutingReleased();
 
 private:
-    std::unique_ptr<RunningApp> openClient(std::chrono::milliseconds engineWatch = {});
+    std::unique_ptr<RunningApp> openClient(std::chrono::milliseconds engineWatch = {},
+                                           std::string hostFolder = {});
     void connect(RunningApp& app);
     void disconnect(RunningApp& app);
 
@@ -110,9 +112,11 @@ void TestClientAsUser::cleanupTestCase() {
     backend_.reset();
 }
 
-std::unique_ptr<RunningApp> TestClientAsUser::openClient(std::chrono::milliseconds engineWatch) {
+std::unique_ptr<RunningApp> TestClientAsUser::openClient(std::chrono::milliseconds engineWatch,
+                                                         std::string hostFolder) {
     RunningApp::Options options{backend_->baseUrl(), {}, service_->Endpoint()};
     options.coreThroughService = true;
+    options.hostFolder = std::move(hostFolder);
     if (engineWatch.count() > 0)
         options.engineTimings.engineWatch = engineWatch;
     return std::make_unique<RunningApp>(options);
@@ -219,7 +223,14 @@ void TestClientAsUser::closedWhileConnectedLeavesTheNetworkAsBefore() {
     QVERIFY(!app->state().vpnProvider().engineRunning());
 }
 
+void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver_data() {
+    QTest::addColumn<bool>("quitsConnected");
+    QTest::newRow("then disconnects") << false;
+    QTest::newRow("then quits while connected") << true;
+}
+
 void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
+    QFETCH(bool, quitsConnected);
     testing::TempFolder hostFolder("vesk-host");
     ::chown(hostFolder.Path().c_str(), owner_->Uid(), owner_->Gid());
     testing::ChildProcess::Options options;
@@ -245,12 +256,18 @@ void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
     QVERIFY(RoutedThroughTheTunnel());
 
     ActingAs user(*owner_);
-    std::unique_ptr<RunningApp> app = openClient();
+    // The new interface keeps its files where the killed one did, as the same user's would.
+    std::unique_ptr<RunningApp> app = openClient({}, hostFolder.Path());
     // The new interface finds the user's tunnel and shows it connected.
     QTRY_COMPARE_WITH_TIMEOUT(app->state().vpnProvider().state(), VpnViewState::connected, 30000);
     QVERIFY(app->waitUntilReadyToConnect());
-    disconnect(*app);
+    if (quitsConnected)
+        app.reset();
+    else
+        disconnect(*app);
     QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    // Either way the routing the killed interface had the service set up is gone.
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
 }
 
 void TestClientAsUser::coreThatDiesIsShownDisconnectedAndItsRoutingReleased() {

@@ -9,6 +9,7 @@
 #include "channel/method_channel.h"
 #include "host/native/core_record.h"
 #include "host/native/helper_pipe_client.h"
+#include "host/native/helper_routing.h"
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
 #include "host/native/worker_messenger.h"
@@ -342,6 +343,27 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingAtExit{{kRoutingFailed}, {"start"}, {"start"}},
         RoutingAtExit{{kDone, kRoutingFailed, kDone}, {"start", "stop"}, {"start", "stop", "stop"}},
         RoutingAtExit{{kDone}, {}, {}}));
+
+// A host that crashed leaves its routing record as it was; the host started next takes the
+// tunnel over, and with it the "stop" due when it goes away.
+TEST_F(NativeHostTest, HostAfterACrashTakesBackTheRoutingItFound) {
+    testing::StandinService service({kDone});
+    Open(service.Endpoint());
+    Call("runHelper", EncodableMap{{"serverHost", "nl-1.example"}, {"action", "start"}});
+    const std::string record = folder_.Path(HelperRouting::kRecordFileName);
+    std::optional<std::string> leftBehind = platform::ReadWholeFile(record);
+    ASSERT_TRUE(leftBehind);
+    host_.reset();
+    EXPECT_FALSE(platform::ReadWholeFile(record));
+
+    ASSERT_TRUE(platform::WriteWholeFile(record, *leftBehind));
+    Open(service.Endpoint());
+    host_.reset();
+    const std::vector<uint8_t> stop = EncodeHelperRequest("stop", "nl-1.example");
+    EXPECT_EQ(service.Requests(), (std::vector<std::vector<uint8_t>>{
+                                      EncodeHelperRequest("start", "nl-1.example"), stop, stop}));
+    EXPECT_FALSE(platform::ReadWholeFile(record));
+}
 
 }  // namespace
 }  // namespace vesk::host
