@@ -8,15 +8,14 @@
 //   abandoning_host --service <service endpoint> <server host> <configuration folder>
 //
 // Has the privileged service run the core (on a configuration whose tun inbound makes the
-// service's tunnel device) and route through it for <server host>, as a host on Linux does
-// (recording that routing in the folder as the host does),
+// service's tunnel device) and route through it for <server host>, as a host on Linux does,
 // then writes "up" on standard output and waits to be killed; exits 1 when either failed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "host/native/helper_routing.h"
+#include "host/native/helper_pipe_client.h"
 #include "host/native/native_log.h"
 #include "host/native/v2ray_engine.h"
 #include "host/platform/paths.h"
@@ -41,8 +40,7 @@ int main(int argc, char** argv) {
     bool started = engine->Start(configuration.dump(), {"block", {}});
     if (!throughService)
         std::_Exit(started ? 0 : 1);
-    auto* routing = new host::HelperRouting(arguments[1], folder);
-    if (!started || !routing->Run("start", arguments[2], 30000).ok)
+    if (!started || !host::RunHelperAction(arguments[1], "start", arguments[2], 30000).ok)
         std::_Exit(1);
     std::printf("up\n");
     std::fflush(stdout);

@@ -28,8 +28,7 @@ RunningApp::RunningApp(const Options& options) {
         qputenv(name, home_.path().toUtf8());
     qputenv("VESK_API_BASE_URL", QByteArray::fromStdString(options.apiBaseUrl));
 
-    const std::string folder =
-        options.hostFolder.empty() ? home_.path().toStdString() : options.hostFolder;
+    const std::string folder = home_.path().toStdString();
     host::NativeHostOptions native;
     native.engine.coreExecutable =
         options.coreExecutable.empty() ? folder + "/no-core" : options.coreExecutable;

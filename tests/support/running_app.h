@@ -45,9 +45,6 @@ public:
         UrlOpener* urlOpener = nullptr;
         // The engine client's pauses, its watch over a running engine among them.
         V2RayChannelTimings engineTimings = {};
-        // Where the native host keeps its files (as a host of the same user before it did);
-        // none: the temporary home.
-        std::string hostFolder = {};
     };
 
     explicit RunningApp(const Options& options);
