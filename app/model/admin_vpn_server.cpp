@@ -4,81 +4,63 @@
 
 #include "app/model/admin_user.h"
 #include "app/model/json_fields.h"
+#include "app/model/server_members.h"
 
 namespace vesk {
+
+namespace {
+
+// The console reads leniently, as AdminUser does.
+qint64 lenientInteger(const JsonFields& fields, const char* key) {
+    return AdminUser::_toInt(fields.member(key));
+}
+
+bool lenientFlag(const JsonFields& fields, const char* key) {
+    return AdminUser::_toBool(fields.member(key));
+}
+
+}  // namespace
 
 AdminVpnServer AdminVpnServer::fromJson(const Json& object) {
     const JsonFields fields(object, "AdminVpnServer");
     AdminVpnServer server;
-    server.id = AdminUser::_toInt(fields.member("id"));
-    server.name = AdminUser::_toStr(fields.member("name"));
-    server.host = AdminUser::_toStr(fields.member("host"));
-    server.port = AdminUser::_toInt(fields.member("port"));
-    server.type = AdminUser::_toStr(fields.member("type"));
-    server.certDomain = AdminUser::_toStr(fields.member("cert_domain"));
-    server.fingerprint = AdminUser::_toStr(fields.member("fingerprint"));
-    server.publicKey = AdminUser::_toStr(fields.member("public_key"));
-    server.shortId = AdminUser::_toStr(fields.member("short_id"));
-    server.notes = AdminUser::_toStr(fields.member("notes"));
-    server.country = AdminUser::_toStr(fields.member("country"));
-    server.flag = AdminUser::_toStr(fields.member("flag"));
-    server.serverPaymentType = AdminUser::_toStr(fields.member("server_Payment_type"));
-    server.isPublic = AdminUser::_toBool(fields.member("public"));
-    server.trafficUsed = AdminUser::_toInt(fields.member("traffic_used"));
-    server.trafficLimit = AdminUser::_toInt(fields.member("traffic_limit"));
-    server.available = AdminUser::_toBool(fields.member("available"));
-    server.sni = AdminUser::_toStr(fields.member("sni"));
-    server.uuid = fields.optionalText("uuid");
-    server.pType = AdminUser::_toStr(fields.member("ptype"));
-    server.security = AdminUser::_toStr(fields.member("security"));
-    server.flow = AdminUser::_toStr(fields.member("flow"));
-    server.encryption = AdminUser::_toStr(fields.member("encryption"));
-    server.sshBin = AdminUser::_toStr(fields.member("ssh_bin"));
-    server.sshUser = AdminUser::_toStr(fields.member("ssh_user"));
-    server.sshKey = AdminUser::_toStr(fields.member("ssh_key"));
-    server.sshConfigPath = AdminUser::_toStr(fields.member("ssh_config_path"));
-    server.xrayBinPath = AdminUser::_toStr(fields.member("xray_bin_path"));
-    server.xrayStatsServer = AdminUser::_toStr(fields.member("xray_stats_server"));
-    server.sshVlessFlow = AdminUser::_toStr(fields.member("ssh_vless_flow"));
-    server.sshTimeout = AdminUser::_toStr(fields.member("ssh_timeout"));
-    server.sshKeySet = AdminUser::_toBool(fields.member("ssh_key_set"));
+    server_members::readAddress(fields, server, lenientInteger);
+    server.notes = fields.text("notes");
+    server.country = fields.text("country");
+    server.flag = fields.text("flag");
+    server.serverPaymentType = fields.text("server_Payment_type");
+    server.isPublic = lenientFlag(fields, "public");
+    server_members::readSettings(fields, server, lenientInteger, lenientFlag);
+    server.sshBin = fields.text("ssh_bin");
+    server.sshUser = fields.text("ssh_user");
+    server.sshKey = fields.text("ssh_key");
+    server.sshConfigPath = fields.text("ssh_config_path");
+    server.xrayBinPath = fields.text("xray_bin_path");
+    server.xrayStatsServer = fields.text("xray_stats_server");
+    server.sshVlessFlow = fields.text("ssh_vless_flow");
+    server.sshTimeout = fields.text("ssh_timeout");
+    server.sshKeySet = lenientFlag(fields, "ssh_key_set");
     return server;
 }
 
 Json AdminVpnServer::toJson() const {
-    return Json{
-        {"id", id},
-        {"name", toJsonValue(name)},
-        {"host", toJsonValue(host)},
-        {"port", port},
-        {"type", toJsonValue(type)},
-        {"cert_domain", toJsonValue(certDomain)},
-        {"fingerprint", toJsonValue(fingerprint)},
-        {"public_key", toJsonValue(publicKey)},
-        {"short_id", toJsonValue(shortId)},
-        {"notes", toJsonValue(notes)},
-        {"country", toJsonValue(country)},
-        {"flag", toJsonValue(flag)},
-        {"server_Payment_type", toJsonValue(serverPaymentType)},
-        {"public", isPublic},
-        {"traffic_used", trafficUsed},
-        {"traffic_limit", trafficLimit},
-        {"available", available},
-        {"sni", toJsonValue(sni)},
-        {"uuid", toJsonValue(uuid)},
-        {"ptype", toJsonValue(pType)},
-        {"security", toJsonValue(security)},
-        {"flow", toJsonValue(flow)},
-        {"encryption", toJsonValue(encryption)},
-        {"ssh_bin", toJsonValue(sshBin)},
-        {"ssh_user", toJsonValue(sshUser)},
-        {"ssh_key", toJsonValue(sshKey)},
-        {"ssh_config_path", toJsonValue(sshConfigPath)},
-        {"xray_bin_path", toJsonValue(xrayBinPath)},
-        {"xray_stats_server", toJsonValue(xrayStatsServer)},
-        {"ssh_vless_flow", toJsonValue(sshVlessFlow)},
-        {"ssh_timeout", toJsonValue(sshTimeout)},
-    };
+    Json object = Json::object();
+    server_members::writeAddress(*this, object);
+    object["notes"] = toJsonValue(notes);
+    object["country"] = toJsonValue(country);
+    object["flag"] = toJsonValue(flag);
+    object["server_Payment_type"] = toJsonValue(serverPaymentType);
+    object["public"] = isPublic;
+    server_members::writeSettings(*this, object);
+    object["ssh_bin"] = toJsonValue(sshBin);
+    object["ssh_user"] = toJsonValue(sshUser);
+    object["ssh_key"] = toJsonValue(sshKey);
+    object["ssh_config_path"] = toJsonValue(sshConfigPath);
+    object["xray_bin_path"] = toJsonValue(xrayBinPath);
+    object["xray_stats_server"] = toJsonValue(xrayStatsServer);
+    object["ssh_vless_flow"] = toJsonValue(sshVlessFlow);
+    object["ssh_timeout"] = toJsonValue(sshTimeout);
+    return object;
 }
 
 QString AdminVpnServer::toString() const {
@@ -101,7 +83,7 @@ QString AdminVpnServer::toString() const {
         {"available", QLatin1String(available ? "true" : "false")},
         {"sni", sni},
         {"uuid", uuid.value_or(QStringLiteral("null"))},
-        {"pType", pType},
+        {"pType", ptype},
         {"security", security},
         {"flow", flow},
         {"encryption", encryption},

@@ -35,7 +35,7 @@ struct AdminVpnServer {
     Q_PROPERTY(bool available MEMBER available)
     Q_PROPERTY(QString sni MEMBER sni)
     Q_PROPERTY(QVariant uuid READ uuidValue)
-    Q_PROPERTY(QString pType MEMBER pType)
+    Q_PROPERTY(QString pType MEMBER ptype)
     Q_PROPERTY(QString security MEMBER security)
     Q_PROPERTY(QString flow MEMBER flow)
     Q_PROPERTY(QString encryption MEMBER encryption)
@@ -69,7 +69,8 @@ public:
     bool available = false;
     QString sni;
     std::optional<QString> uuid;
-    QString pType;
+    // "ptype", as in VpnServer; QML knows it as pType.
+    QString ptype;
     QString security;
     QString flow;
     QString encryption;

@@ -1,5 +1,7 @@
 #include "tests/support/running_app.h"
 
+#include <algorithm>
+
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QQmlContext>
@@ -77,14 +79,83 @@ RunningApp::~RunningApp() {
 namespace {
 
 // Items made by views (list delegates) have no QObject parent: only the item tree holds them.
-QQuickItem* findInItems(QQuickItem* item, const QString& objectName) {
+// With `visibleOnly`, hidden items and what they hold are passed over.
+QQuickItem* findInItems(QQuickItem* item, const QString& objectName, bool visibleOnly = false) {
+    if (visibleOnly && !item->isVisible())
+        return nullptr;
     if (item->objectName() == objectName)
         return item;
     for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findInItems(child, objectName))
+        if (QQuickItem* found = findInItems(child, objectName, visibleOnly))
             return found;
     }
     return nullptr;
+}
+
+// Shader effects draw shadows and other decorations, which reach beyond their item and never
+// take a press.
+bool isDecoration(const QQuickItem* item) {
+    return item->inherits("QQuickShaderEffectSource") || item->inherits("QQuickShaderEffect");
+}
+
+// The item a click at `scenePoint` lands on: the topmost visible item there that takes mouse
+// buttons or draws something other than a decoration (`target` counts in any case, the popup
+// layer itself never: its popups and their dimming do), searched as the window delivers a
+// press: children above their parent, the higher z first, nothing outside a clipping item,
+// nothing of an item faded out entirely.
+QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint, const QQuickItem* target) {
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem* found = topmostAt(*child, scenePoint, target))
+            return found;
+    }
+    // The popup layer takes presses only to pass them on or to close what is open on it.
+    const bool layer = item->inherits("QQuickOverlay");
+    const bool draws = item->flags() & QQuickItem::ItemHasContents && !isDecoration(item);
+    const bool solid =
+        item == target || (!layer && (draws || item->acceptedMouseButtons() != Qt::NoButton));
+    return solid && item->contains(local) ? item : nullptr;
+}
+
+// How a message names an item: its object name, else its type, with the nearest named
+// ancestor.
+QString describe(const QQuickItem* item) {
+    if (!item)
+        return QStringLiteral("nothing");
+    QString text = item->objectName().isEmpty()
+                       ? QString::fromLatin1(item->metaObject()->className())
+                       : item->objectName();
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->objectName().isEmpty())
+            return text + QStringLiteral(" in ") + up->objectName();
+    }
+    return text;
+}
+
+// Why a user could not click the centre of `target` now; "" when nothing stops it.
+QString obstacleTo(QQuickItem* target) {
+    if (!target->window())
+        return QStringLiteral("it is in no window");
+    if (!target->isVisible())
+        return QStringLiteral("it is not visible");
+    for (const QQuickItem* up = target; up; up = up->parentItem()) {
+        if (up->opacity() <= 0)
+            return QStringLiteral("it is fully transparent");
+    }
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QQuickItem* hit = topmostAt(target->window()->contentItem(), centre, target);
+    for (const QQuickItem* up = hit; up; up = up->parentItem()) {
+        if (up == target)
+            return {};
+    }
+    return QStringLiteral("its centre is covered by ") + describe(hit);
 }
 
 }  // namespace
@@ -129,19 +200,41 @@ bool RunningApp::waitFor(const std::function<bool()>& done, int limitMs) {
 }
 
 void RunningApp::click(QQuickItem* item) {
-    QPointer<QQuickItem> target(item);
-    // Pages and popups sliding in would move the target under the pointer.
-    auto* stack = this->item(QStringLiteral("stack"));
-    waitFor([stack] { return !stack->property("busy").toBool(); });
-    settleFrames();
+    const QPointer<QQuickItem> target(item);
     if (!target)
-        qFatal("the item to click went away");
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        qFatal("no item to click");
+    clickWhenFree([&] { return target.data(); }, describe(target));
 }
 
 void RunningApp::click(const QString& objectName) {
-    click(item(objectName));
+    clickWhenFree(
+        [&]() -> QQuickItem* {
+            if (QQuickItem* shown = findInItems(window_->contentItem(), objectName, true))
+                return shown;
+            return qobject_cast<QQuickItem*>(find(objectName));
+        },
+        objectName);
+}
+
+void RunningApp::clickWhenFree(const std::function<QQuickItem*()>& target, const QString& name) {
+    // Pages and popups sliding in would move the target under the pointer.
+    auto* stack = item(QStringLiteral("stack"));
+    waitFor([stack] { return !stack->property("busy").toBool(); });
+    settleFrames();
+    // A user clicks only what is in view: a popup closing, a page sliding away or a page being
+    // prepared may take a moment; anything else stays in the way.
+    QQuickItem* chosen = nullptr;
+    QString obstacle;
+    const bool free = waitFor([&] {
+        chosen = target();
+        obstacle = chosen ? obstacleTo(chosen) : QStringLiteral("there is none");
+        return obstacle.isEmpty();
+    });
+    if (!free)
+        qFatal("cannot click %s: %s", qPrintable(chosen ? describe(chosen) : name),
+               qPrintable(obstacle));
+    const QPointF centre = chosen->mapToScene(QPointF(chosen->width() / 2, chosen->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 void RunningApp::settleFrames(int count) {

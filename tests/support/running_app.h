@@ -66,8 +66,13 @@ public:
     // Waits until a guest could connect: start-up has registered the device and picked a
     // server, and the code prompt it offers is declined. Whether that came within `limitMs`.
     bool waitUntilReadyToConnect(int limitMs = 30000);
-    // Clicks the centre of `target` once it is on screen.
+    // Clicks the centre of `target` once it is on screen. Fails hard (qFatal) when a user could
+    // not click it there: it is hidden or transparent, or something else (a popup, a drawer,
+    // another page) is the topmost item at its centre.
     void click(QQuickItem* target);
+    // The same for the first visible item with this name (names repeat: the title bar of every
+    // page has a "backButton"), or the first of any when none is visible; looked up again while
+    // it waits, as pages come and go.
     void click(const QString& objectName);
     // Lets a few frames pass, so that what changed is on screen.
     void settleFrames(int count = 3);
@@ -82,6 +87,10 @@ public:
     void restartFromRoot();
 
 private:
+    // Clicks the centre of what `target` gives once a user could click it there; `name` tells
+    // of it when there is none.
+    void clickWhenFree(const std::function<QQuickItem*()>& target, const QString& name);
+
     QTemporaryDir home_;
     std::unique_ptr<host::WorkerMessenger> messenger_;
     std::unique_ptr<host::NativeHost> nativeHost_;

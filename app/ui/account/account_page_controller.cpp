@@ -7,6 +7,7 @@
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/subscription_history_provider.h"
 #include "app/providers/user_usage_provider.h"
+#include "app/ui/account/follow_account.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 #include "app/utils/iso_time.h"
@@ -14,14 +15,8 @@
 namespace vesk {
 
 void AccountPageController::setAuthProvider(AuthProvider* auth) {
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
     // The current plan follows the account.
-    if (auth_)
-        connect(auth_, &AuthProvider::changed, this, &AccountPageController::changed);
-    Q_EMIT dependenciesChanged();
-    Q_EMIT changed();
+    followAccount(this, auth_, auth);
 }
 
 std::optional<Plan> AccountPageController::resolveCurrentPlan(const std::optional<User>& user,

@@ -8,41 +8,24 @@ namespace vesk {
 
 namespace rules = account_form_rules;
 
-bool SignInController::mayStart(bool formValid) {
-    if (!formValid || auth_->isLoading()) {
-        Q_EMIT changed();
-        return false;
-    }
-    errorText_.clear();
-    Q_EMIT changed();
-    return true;
-}
-
 void SignInController::submitEmail(const QString& email, const QString& password, bool remember) {
     emailError_ = rules::emailError(email);
     passwordError_ = rules::passwordError(password);
     if (!mayStart(emailError_.isEmpty() && passwordError_.isEmpty()))
         return;
-    detach(awaitSignIn(this, auth_->signin(email.trimmed(), password, remember)));
+    send(auth_->signin(email.trimmed(), password, remember));
 }
 
 void SignInController::submitCode(const QString& code) {
     codeError_ = rules::codeError(code);
     if (!mayStart(codeError_.isEmpty()))
         return;
-    detach(awaitSignIn(this, auth_->loginByCode(code.trimmed())));
+    send(auth_->loginByCode(code.trimmed()));
 }
 
-QCoro::Task<> SignInController::awaitSignIn(Self self, QCoro::Task<std::optional<QString>> signIn) {
-    const std::optional<QString> failure = co_await signIn;
-    if (!self)
-        co_return;
-    if (failure) {
-        self->errorText_ = *failure;
-        Q_EMIT self->changed();
-        co_return;
-    }
-    Q_EMIT self->signedIn();
+QCoro::Task<> SignInController::succeeded() {
+    Q_EMIT signedIn();
+    co_return;
 }
 
 void SignInController::beginReset() {

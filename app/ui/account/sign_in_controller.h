@@ -1,30 +1,24 @@
 #pragma once
 
-#include <optional>
-
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
-namespace vesk {
+#include "app/ui/account/auth_form_controller.h"
 
-class AuthProvider;
+namespace vesk {
 
 // The sign-in page's forms and its password-reset dialog: checks on submit, the sign-in by
 // e-mail and password or by code, and the reset request. Field messages are catalogue entries
 // ("" when none); failures are the texts the account state returned.
-class SignInController : public QObject {
+class SignInController : public vesk::AuthFormController {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::AuthProvider* authProvider MEMBER auth_ NOTIFY dependenciesChanged)
 
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
     Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
-    // The failure of the last sign-in, for the page's error box; "" when none.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
     // The reset dialog: its field's message (an entry), the request's failure, and whether the
     // request runs.
@@ -33,12 +27,11 @@ class SignInController : public QObject {
     Q_PROPERTY(bool resetBusy READ resetBusy NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    using AuthFormController::AuthFormController;
 
     QString emailError() const { return emailError_; }
     QString passwordError() const { return passwordError_; }
     QString codeError() const { return codeError_; }
-    QString errorText() const { return errorText_; }
     QString resetEmailError() const { return resetEmailError_; }
     QString resetFailure() const { return resetFailure_; }
     bool resetBusy() const { return resetBusy_; }
@@ -51,25 +44,18 @@ public:
     Q_INVOKABLE void sendResetLink(const QString& email);
 
 Q_SIGNALS:
-    void dependenciesChanged();
-    void changed();
-
     void signedIn();
     void resetSent();
 
 private:
     using Self = QPointer<SignInController>;
 
-    // Whether a sign-in may start now: none runs, and the form's checks passed.
-    bool mayStart(bool formValid);
-    static QCoro::Task<> awaitSignIn(Self self, QCoro::Task<std::optional<QString>> signIn);
+    QCoro::Task<> succeeded() override;
     static QCoro::Task<> resetSteps(Self self, QString email);
 
-    AuthProvider* auth_ = nullptr;
     QString emailError_;
     QString passwordError_;
     QString codeError_;
-    QString errorText_;
     QString resetEmailError_;
     QString resetFailure_;
     bool resetBusy_ = false;

@@ -2,7 +2,6 @@
 
 #include "app/providers/auth_provider.h"
 #include "app/ui/account/account_form_rules.h"
-#include "app/utils/detached_task.h"
 
 namespace vesk {
 
@@ -16,27 +15,14 @@ void SignUpController::submit(const QString& name, const QString& email, const Q
     confirmationError_ = rules::confirmationError(password, confirmation);
     const bool valid = nameError_.isEmpty() && emailError_.isEmpty() && passwordError_.isEmpty() &&
                        confirmationError_.isEmpty();
-    if (!valid || auth_->isLoading()) {
-        Q_EMIT changed();
+    if (!mayStart(valid))
         return;
-    }
-    errorText_.clear();
-    Q_EMIT changed();
-    detach(signUpSteps(this, email.trimmed(), name.trimmed(), password));
+    send(auth_->signup(email.trimmed(), name.trimmed(), password));
 }
 
-QCoro::Task<> SignUpController::signUpSteps(Self self, QString email, QString name,
-                                            QString password) {
-    const std::optional<QString> failure =
-        co_await self->auth_->signup(std::move(email), std::move(name), std::move(password));
-    if (!self)
-        co_return;
-    if (failure) {
-        self->errorText_ = *failure;
-        Q_EMIT self->changed();
-        co_return;
-    }
-    Q_EMIT self->signedUp();
+QCoro::Task<> SignUpController::succeeded() {
+    Q_EMIT signedUp();
+    co_return;
 }
 
 }  // namespace vesk

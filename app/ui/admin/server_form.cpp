@@ -49,7 +49,7 @@ QVariantMap initialValues(const std::optional<AdminVpnServer>& server) {
         {QStringLiteral("available"), server ? shown.available : true},
         {QStringLiteral("sni"), shown.sni},
         {QStringLiteral("uuid"), shown.uuid.value_or(QString())},
-        {QStringLiteral("ptype"), shown.pType},
+        {QStringLiteral("ptype"), shown.ptype},
         {QStringLiteral("security"), shown.security},
         {QStringLiteral("flow"), shown.flow},
         {QStringLiteral("encryption"), shown.encryption},

@@ -16,6 +16,17 @@ QCoro::Task<> markShown(AuthProvider* auth) {
     }
 }
 
+// Failures the sign-in does not answer as text (a store that cannot be written) go to the
+// top-level handler; the prompt then closes as after a sign-in.
+QCoro::Task<std::optional<QString>> loginByCode(AuthProvider* auth, QString code) {
+    try {
+        co_return co_await auth->loginByCode(std::move(code));
+    } catch (...) {
+        reportZoneError(currentFailureText());
+    }
+    co_return std::nullopt;
+}
+
 }  // namespace
 
 void CodeLoginController::reset() {
@@ -32,34 +43,24 @@ void CodeLoginController::submit(const QString& code) {
         return;
     }
     show(true, {}, {});
-    detach(signIn(this, auth_, trimmed));
+    send(loginByCode(auth_, trimmed));
 }
 
 void CodeLoginController::later() {
     detach(dismiss(this, auth_));
 }
 
-QCoro::Task<> CodeLoginController::signIn(QPointer<CodeLoginController> self, AuthProvider* auth,
-                                          QString code) {
-    std::optional<QString> failure;
-    try {
-        failure = co_await auth->loginByCode(code);
-    } catch (...) {
-        // Failures the sign-in does not answer as text (a store that cannot be written) go to
-        // the top-level handler; the prompt then closes as after a sign-in.
-        reportZoneError(currentFailureText());
-    }
+void CodeLoginController::showFailure(const QString& text) {
+    show(false, {}, text);
+}
+
+QCoro::Task<> CodeLoginController::succeeded() {
+    const QPointer<CodeLoginController> self(this);
+    co_await markShown(auth_);
     if (!self)
         co_return;
-    if (failure) {
-        self->show(false, {}, *failure);
-        co_return;
-    }
-    co_await markShown(auth);
-    if (!self)
-        co_return;
-    Q_EMIT self->closeRequested();
-    Q_EMIT self->loggedIn();
+    Q_EMIT closeRequested();
+    Q_EMIT loggedIn();
 }
 
 QCoro::Task<> CodeLoginController::dismiss(QPointer<CodeLoginController> self, AuthProvider* auth) {
@@ -72,7 +73,7 @@ void CodeLoginController::show(bool submitting, QString errorEntry, QString erro
     submitting_ = submitting;
     errorEntry_ = std::move(errorEntry);
     errorText_ = std::move(errorText);
-    Q_EMIT stateChanged();
+    Q_EMIT changed();
 }
 
 }  // namespace vesk

@@ -5,6 +5,7 @@
 #include "app/providers/api_provider.h"
 #include "app/providers/auth_provider.h"
 #include "app/services/url_opener.h"
+#include "app/ui/account/follow_account.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 #include "app/utils/iso_time.h"
@@ -49,14 +50,8 @@ SubscriptionScreenController::SubscriptionScreenController(QObject* parent)
 }
 
 void SubscriptionScreenController::setAuthProvider(AuthProvider* auth) {
-    if (auth_)
-        disconnect(auth_, nullptr, this, nullptr);
-    auth_ = auth;
     // The cards follow the account: its plan, its status, its end date.
-    if (auth_)
-        connect(auth_, &AuthProvider::changed, this, &SubscriptionScreenController::changed);
-    Q_EMIT dependenciesChanged();
-    Q_EMIT changed();
+    followAccount(this, auth_, auth);
 }
 
 void SubscriptionScreenController::setPollInterval(int milliseconds) {

@@ -100,7 +100,7 @@ void TestAdminRecords::lenientConversions() {
 
 void TestAdminRecords::serverReadsWritesAndPrints() {
     const AdminVpnServer server = AdminVpnServer::fromJson(parseJson(kFullServer));
-    QCOMPARE(server.pType, u"vless");
+    QCOMPARE(server.ptype, u"vless");
     QCOMPARE(server.sshVlessFlow, u"xtls-rprx-vision");
     QCOMPARE(server.uuid, u"u-1");
     QVERIFY(!server.sshKeySet);

@@ -13,10 +13,12 @@
 #include "app/services/session_tokens.h"
 #include "tests/support/await_task.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/task_failure.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendProcess;
+using testing::failureOf;
 
 namespace {
 
@@ -26,16 +28,6 @@ QString unique(const char* prefix) {
 
 std::string uniqueStd(const char* prefix) {
     return unique(prefix).toStdString();
-}
-
-template <typename T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        awaitTask(std::move(task));
-        return {};
-    } catch (const std::exception& error) {
-        return failureText(error);
-    }
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 #include "host/native/worker_messenger.h"
 #include "tests/support/await_task.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/task_failure.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendProcess;
+using testing::failureOf;
 
 namespace {
 
@@ -62,15 +64,6 @@ void keepSignIn(const AuthService& auth, const Json& answer) {
     const SessionTokens tokens = SessionTokens::fromAnswer(answer);
     awaitTask(auth.setTokens(tokens.accessToken, tokens.expiresAt, tokens.refreshToken));
     awaitTask(auth.setUser(AuthResponse::fromJson(answer).user));
-}
-
-QString failureOf(QCoro::Task<Json> task) {
-    try {
-        awaitTask(std::move(task));
-        return {};
-    } catch (const std::exception& error) {
-        return failureText(error);
-    }
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "host/native/native_host.h"
 #include "tests/app/services/backend_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/task_failure.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendFixture;
+using testing::failureOf;
 using testing::TestHttpServer;
 
 namespace {
@@ -38,17 +40,6 @@ private:
     std::atomic<int> reads_{0};
     host::NativeHost host_;
 };
-
-// The text form of whatever `call` raised; empty when it succeeded.
-template <typename T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        awaitTask(std::move(task));
-        return {};
-    } catch (const std::exception& error) {
-        return failureText(error);
-    }
-}
 
 }  // namespace
 

@@ -15,24 +15,15 @@
 #include "app/ui/account/sign_up_controller.h"
 #include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/app/ui/ui_fixture.h"
+#include "tests/support/recording_url_opener.h"
 #include "tests/support/tcp_probe_targets.h"
 
 using namespace vesk;
+using testing::RecordingUrlOpener;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
 namespace {
-
-class RecordingUrlOpener : public UrlOpener {
-public:
-    RecordingUrlOpener() : UrlOpener(nullptr) {}
-    bool canOpen(const QUrl&) const override { return true; }
-    QCoro::Task<> open(QUrl url) override {
-        opened.append(url);
-        co_return;
-    }
-    QList<QUrl> opened;
-};
 
 Json account(const Json& subscription = Json::object()) {
     Json user = {{"id", 7},          {"uuid", "user-7"}, {"name", "Ann"},

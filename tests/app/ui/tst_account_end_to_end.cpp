@@ -9,30 +9,19 @@
 #include <memory>
 #include <optional>
 
-#include "app/services/url_opener.h"
 #include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/support/backend_process.h"
 #include "tests/support/headless_chromium.h"
+#include "tests/support/recording_url_opener.h"
 #include "tests/support/running_app.h"
 
 using namespace vesk;
 using testing::BackendProcess;
 using testing::HeadlessChromium;
+using testing::RecordingUrlOpener;
 using testing::RunningApp;
 
 namespace {
-
-// Keeps the checkout addresses the client asks to open, for the test's browser to visit.
-class RecordingUrlOpener : public UrlOpener {
-public:
-    RecordingUrlOpener() : UrlOpener(nullptr) {}
-    bool canOpen(const QUrl&) const override { return true; }
-    QCoro::Task<> open(QUrl url) override {
-        opened.append(url);
-        co_return;
-    }
-    QList<QUrl> opened;
-};
 
 // List entries have a parent item but no parent object: the search follows the item tree.
 QQuickItem* findItem(QQuickItem* root, const QString& objectName) {

@@ -5,13 +5,14 @@
 
 #include "app/services/admin_api_service.h"
 #include "app/ui/admin/admin_audit_logs_controller.h"
-#include "tests/app/ui/ui_fixture.h"
-#include "tests/support/await_task.h"
-#include "tests/support/backend_process.h"
+#include "tests/app/ui/admin_test_support.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendProcess;
+using testing::kAdministrator;
+using testing::listPage;
+using testing::monthlyPlan;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
@@ -65,17 +66,15 @@ void TestAdminAuditLogsPage::valueText() {
 
 void TestAdminAuditLogsPage::entryWithoutActionOrOldValues() {
     UiFixture f;
-    const Json answer = {{"data", Json::array({{{"id", 9},
-                                                {"auditable_type", "Plan"},
-                                                {"auditable_id", 4},
-                                                {"user_id", nullptr},
-                                                {"created_at", "2026-12-01 10:00:00"},
-                                                {"new_values", {{"name", "Gold"}}}}})},
-                         {"current_page", 1},
-                         {"last_page", 1}};
+    const Json answer = listPage(Json::array({{{"id", 9},
+                                               {"auditable_type", "Plan"},
+                                               {"auditable_id", 4},
+                                               {"user_id", nullptr},
+                                               {"created_at", "2026-12-01 10:00:00"},
+                                               {"new_values", {{"name", "Gold"}}}}}));
     f.backend.on("GET", "/api/admin/audit-logs/paginate-last",
                  TestHttpServer::Reply{200, answer.dump()});
-    f.signIn({{"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}});
+    f.signIn(kAdministrator);
     f.show(kAuditPage);
     QTRY_COMPARE(controllerOf(f)->property("records").toList().size(), 1);
     const auto [title, details] = entryTexts(f, 0);
@@ -86,25 +85,10 @@ void TestAdminAuditLogsPage::entryWithoutActionOrOldValues() {
 void TestAdminAuditLogsPage::changesShowWithTheActingAdministrator() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
-    f.knowDeviceUid();
-    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
-                                      QString::fromStdString(backend.setup().adminPassword), true))
-                 .has_value());
+    QVERIFY(signInAsAdministrator(f, backend));
     const AdminApiService api(f.api->environment());
-    const AdminPlan plan = awaitTask(api.createPlan({{"key", "audit-plan"},
-                                                     {"name", "Audit Plan"},
-                                                     {"price_cents", 100},
-                                                     {"currency", "usd"},
-                                                     {"interval", "month"},
-                                                     {"stripe_price_id", ""},
-                                                     {"traffic_limit", 0}}));
-    awaitTask(api.updatePlan(plan.id, {{"key", "audit-plan"},
-                                       {"name", "Audit Plan Two"},
-                                       {"price_cents", 100},
-                                       {"currency", "usd"},
-                                       {"interval", "month"},
-                                       {"stripe_price_id", ""},
-                                       {"traffic_limit", 0}}));
+    const AdminPlan plan = awaitTask(api.createPlan(monthlyPlan("audit-plan", "Audit Plan", 100)));
+    awaitTask(api.updatePlan(plan.id, monthlyPlan("audit-plan", "Audit Plan Two", 100)));
     const qint64 adminId = f.auth->user()->id;
 
     f.show(kAuditPage);

@@ -7,11 +7,11 @@
 #include <chrono>
 
 #include "app/ui/admin/server_form.h"
-#include "tests/app/ui/ui_fixture.h"
-#include "tests/support/await_task.h"
+#include "tests/app/ui/admin_test_support.h"
 
 using namespace vesk;
 using testing::awaitTask;
+using testing::kAdministrator;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
@@ -19,9 +19,6 @@ namespace {
 
 const QByteArray kConsole = "AdminHomePage { anchors.fill: parent }";
 const std::string kServersPath = "/api/admin/servers";
-
-const Json kAdmin = {
-    {"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}};
 
 const Json kParis = {{"id", 7},
                      {"name", "Paris"},
@@ -63,7 +60,7 @@ void openServersTab(UiFixture& f, const Json& servers = Json::array({kParis})) {
     f.backend.on("POST", kServersPath, TestHttpServer::Reply{201, kParis.dump()});
     f.backend.on("PUT", kServersPath + "/7", TestHttpServer::Reply{200, kParis.dump()});
     f.backend.on("DELETE", kServersPath + "/7", TestHttpServer::Reply{204, ""});
-    f.signIn(kAdmin);
+    f.signIn(kAdministrator);
     f.show(kConsole);
     f.click("adminTab1");
     QTRY_COMPARE(f.reads(kServersPath), 1u);
@@ -119,7 +116,7 @@ void TestAdminConsole::onlyAnAdministratorIsAdmitted_data() {
     QTest::addColumn<bool>("admitted");
     QTest::newRow("guest") << QByteArray() << false;
     QTest::newRow("user") << QByteArray(R"({"id":2,"name":"Sara","is_admin":false})") << false;
-    QTest::newRow("administrator") << QByteArray(kAdmin.dump().c_str()) << true;
+    QTest::newRow("administrator") << QByteArray(kAdministrator.dump().c_str()) << true;
 }
 
 void TestAdminConsole::onlyAnAdministratorIsAdmitted() {

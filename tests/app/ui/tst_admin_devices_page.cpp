@@ -5,13 +5,13 @@
 #include <QTest>
 
 #include "app/services/admin_api_service.h"
-#include "tests/app/ui/ui_fixture.h"
-#include "tests/support/await_task.h"
-#include "tests/support/backend_process.h"
+#include "tests/app/ui/admin_test_support.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendProcess;
+using testing::kAdministrator;
+using testing::listPage;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
@@ -20,9 +20,6 @@ namespace {
 const QByteArray kDevicesPage = "AdminDevicesPage { anchors.fill: parent }";
 const std::string kDevicesPath = "/api/admin/devices";
 const std::string kUsersPath = "/api/admin/users";
-
-const Json kAdmin = {
-    {"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}};
 
 const Json kAnna = {{"id", 5}, {"name", "Anna"}, {"email", "anna@example.com"}, {"active", true}};
 
@@ -49,10 +46,6 @@ const Json kAnnas = {{"id", 8},
                      {"download_bytes", 1048576},
                      {"upload_bytes", 0},
                      {"last_seen_at", "2026-12-01 10:00:00"}};
-
-Json page(const Json& records) {
-    return {{"data", records}, {"current_page", 1}, {"last_page", 1}};
-}
 
 QObject* pageOf(UiFixture& f) {
     return f.item("adminDevicesPage");
@@ -87,27 +80,20 @@ bool choose(UiFixture& f, const QString& choiceName, const QVariant& id) {
 // The page signed in as an administrator over the scripted backend, with the two devices.
 void openDevicesPage(UiFixture& f) {
     f.backend.on("GET", kDevicesPath,
-                 TestHttpServer::Reply{200, page(Json::array({kBare, kAnnas})).dump()});
-    f.backend.on("GET", kUsersPath, TestHttpServer::Reply{200, page(Json::array({kAnna})).dump()});
+                 TestHttpServer::Reply{200, listPage(Json::array({kBare, kAnnas})).dump()});
+    f.backend.on("GET", kUsersPath,
+                 TestHttpServer::Reply{200, listPage(Json::array({kAnna})).dump()});
     f.backend.on("POST", kDevicesPath, TestHttpServer::Reply{201, kBare.dump()});
     f.backend.on("PUT", kDevicesPath + "/7", TestHttpServer::Reply{200, kBare.dump()});
     f.backend.on("PUT", kDevicesPath + "/8", TestHttpServer::Reply{200, kAnnas.dump()});
     f.backend.on("POST", kDevicesPath + "/7/attach-user",
                  TestHttpServer::Reply{200, kAnnas.dump()});
     f.backend.on("POST", kDevicesPath + "/8/detach-user", TestHttpServer::Reply{200, kBare.dump()});
-    f.signIn(kAdmin);
+    f.signIn(kAdministrator);
     f.show(kDevicesPage);
     QTRY_COMPARE(f.reads(kDevicesPath), 1u);
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
     QTRY_COMPARE(f.reads(kUsersPath), 1u);
-}
-
-// Signs in to the real backend as its administrator.
-void signInAsAdministrator(UiFixture& f, const BackendProcess& backend) {
-    f.knowDeviceUid();
-    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
-                                      QString::fromStdString(backend.setup().adminPassword), true))
-                 .has_value());
 }
 
 AdminDevice shownDevice(QObject* controller) {
@@ -245,7 +231,7 @@ void TestAdminDevicesPage::failedChangeShowsItsTextWithoutReload() {
 void TestAdminDevicesPage::attachChoiceFindsUsersBeyondTheFirstPage() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
-    signInAsAdministrator(f, backend);
+    QVERIFY(signInAsAdministrator(f, backend));
     const AdminApiService api(f.api->environment());
     // The oldest user comes after two hundred newer ones.
     const AdminUser oldest =
@@ -272,7 +258,7 @@ void TestAdminDevicesPage::attachChoiceFindsUsersBeyondTheFirstPage() {
 void TestAdminDevicesPage::wholeRoundAgainstTheRealBackend() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
-    signInAsAdministrator(f, backend);
+    QVERIFY(signInAsAdministrator(f, backend));
     const qint64 adminId = f.auth->user()->id;
     // The audit log below the devices, read again at the end.
     f.show(

@@ -5,9 +5,7 @@
 
 #include "app/services/admin_api_service.h"
 #include "app/ui/admin/plan_form.h"
-#include "tests/app/ui/ui_fixture.h"
-#include "tests/support/await_task.h"
-#include "tests/support/backend_process.h"
+#include "tests/app/ui/admin_test_support.h"
 
 using namespace vesk;
 using testing::awaitTask;
@@ -91,10 +89,7 @@ void TestAdminPlansPage::newPlanStartsWithZeros() {
 void TestAdminPlansPage::wholeRoundAgainstTheRealBackend() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
-    f.knowDeviceUid();
-    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
-                                      QString::fromStdString(backend.setup().adminPassword), true))
-                 .has_value());
+    QVERIFY(signInAsAdministrator(f, backend));
     f.show("AdminPlansPage { anchors.fill: parent }");
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
 

@@ -4,13 +4,14 @@
 #include <QTest>
 
 #include "app/services/admin_api_service.h"
-#include "tests/app/ui/ui_fixture.h"
-#include "tests/support/await_task.h"
-#include "tests/support/backend_process.h"
+#include "tests/app/ui/admin_test_support.h"
 
 using namespace vesk;
 using testing::awaitTask;
 using testing::BackendProcess;
+using testing::kAdministrator;
+using testing::listPage;
+using testing::monthlyPlan;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
@@ -19,9 +20,6 @@ namespace {
 const QByteArray kUsersPage = "AdminUsersPage { anchors.fill: parent }";
 const std::string kUsersPath = "/api/admin/users";
 const std::string kPlansPath = "/api/admin/plans";
-
-const Json kAdmin = {
-    {"id", 1}, {"name", "Root"}, {"email", "root@example.com"}, {"is_admin", true}};
 
 const Json kAnna = {{"id", 5},
                     {"name", "Anna"},
@@ -35,13 +33,6 @@ const Json kAnna = {{"id", 5},
 
 const Json kGold = {{"id", 3}, {"key", "gold"}, {"name", "Gold"}, {"price_cents", 900}};
 
-Json page(const Json& records, int current, std::optional<int> last) {
-    Json answer = {{"data", records}, {"current_page", current}};
-    if (last)
-        answer["last_page"] = *last;
-    return answer;
-}
-
 QObject* controllerOf(UiFixture& f) {
     return f.item("adminUsersPage")->property("controller").value<QObject*>();
 }
@@ -54,9 +45,9 @@ QObject* dialogOf(UiFixture& f) {
 void openUsersPage(UiFixture& f, const Json& usersAnswer) {
     f.backend.on("GET", kUsersPath, TestHttpServer::Reply{200, usersAnswer.dump()});
     f.backend.on("GET", kPlansPath,
-                 TestHttpServer::Reply{200, page(Json::array({kGold}), 1, 1).dump()});
+                 TestHttpServer::Reply{200, listPage(Json::array({kGold}), 1, 1).dump()});
     f.backend.on("POST", kUsersPath, TestHttpServer::Reply{201, kAnna.dump()});
-    f.signIn(kAdmin);
+    f.signIn(kAdministrator);
     f.show(kUsersPage);
     QTRY_COMPARE(f.reads(kUsersPath), 1u);
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
@@ -132,7 +123,7 @@ void TestAdminUsersPage::pagingControls() {
     QFETCH(int, last);
     UiFixture f;
     openUsersPage(
-        f, page(Json::array({kAnna}), current, last ? std::optional<int>(last) : std::nullopt));
+        f, listPage(Json::array({kAnna}), current, last ? std::optional<int>(last) : std::nullopt));
     QTEST(f.item("adminUsersPreviousPage")->isEnabled(), "previous");
     QTEST(f.item("adminUsersNextPage")->isEnabled(), "next");
     QTEST(f.item("adminUsersPageText")->property("text").toString(), "text");
@@ -144,7 +135,7 @@ void TestAdminUsersPage::cardShowsDashAndNaForMissingValues() {
     withCode["id"] = 6;
     withCode["code"] = "ABC123";
     withCode["subscription"] = "active";
-    openUsersPage(f, page(Json::array({kAnna, withCode}), 1, 1));
+    openUsersPage(f, listPage(Json::array({kAnna, withCode}), 1, 1));
     const auto details = [&](const char* card) {
         return f.item(card)->findChild<QQuickItem*>("adminUserDetails")->property("text");
     };
@@ -159,7 +150,7 @@ void TestAdminUsersPage::cardShowsDashAndNaForMissingValues() {
 
 void TestAdminUsersPage::createdCodeIsTrimmedAndKeepsItsCase() {
     UiFixture f;
-    openUsersPage(f, page(Json::array({kAnna}), 2, 3));
+    openUsersPage(f, listPage(Json::array({kAnna}), 2, 3));
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
     f.type("createUserCode", "  abc123 ");
@@ -178,7 +169,7 @@ void TestAdminUsersPage::createdCodeIsTrimmedAndKeepsItsCase() {
 
 void TestAdminUsersPage::emptyCodeIsRefusedWithoutSending() {
     UiFixture f;
-    openUsersPage(f, page(Json::array({kAnna}), 1, 1));
+    openUsersPage(f, listPage(Json::array({kAnna}), 1, 1));
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
     f.type("createUserCode", "   ");
@@ -189,7 +180,7 @@ void TestAdminUsersPage::emptyCodeIsRefusedWithoutSending() {
 
 void TestAdminUsersPage::planChoiceTurnsFreeIntoActive() {
     UiFixture f;
-    openUsersPage(f, page(Json::array({kAnna}), 1, 1));
+    openUsersPage(f, listPage(Json::array({kAnna}), 1, 1));
     f.click("adminUsersCreateButton");
     QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
     QCOMPARE(subscriptionOf(f), u"free");
@@ -203,18 +194,10 @@ void TestAdminUsersPage::planChoiceTurnsFreeIntoActive() {
 void TestAdminUsersPage::wholeRoundAgainstTheRealBackend() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
-    f.knowDeviceUid();
-    QVERIFY(!awaitTask(f.auth->signin(QString::fromStdString(backend.setup().adminEmail),
-                                      QString::fromStdString(backend.setup().adminPassword), true))
-                 .has_value());
+    QVERIFY(signInAsAdministrator(f, backend));
     const AdminApiService api(f.api->environment());
-    const AdminPlan plan = awaitTask(api.createPlan({{"key", "silver-round"},
-                                                     {"name", "Silver Round"},
-                                                     {"price_cents", 500},
-                                                     {"currency", "usd"},
-                                                     {"interval", "month"},
-                                                     {"stripe_price_id", ""},
-                                                     {"traffic_limit", 0}}));
+    const AdminPlan plan =
+        awaitTask(api.createPlan(monthlyPlan("silver-round", "Silver Round", 500)));
     f.show(kUsersPage);
     QObject* controller = controllerOf(f);
     QTRY_VERIFY(!controller->property("loading").toBool());

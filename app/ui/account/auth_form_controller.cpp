@@ -1,0 +1,39 @@
+#include "app/ui/account/auth_form_controller.h"
+
+#include "app/providers/auth_provider.h"
+#include "app/utils/detached_task.h"
+
+namespace vesk {
+
+bool AuthFormController::mayStart(bool formValid) {
+    if (!formValid || auth_->isLoading()) {
+        Q_EMIT changed();
+        return false;
+    }
+    errorText_.clear();
+    Q_EMIT changed();
+    return true;
+}
+
+void AuthFormController::send(QCoro::Task<std::optional<QString>> request) {
+    detach(awaitAnswer(this, std::move(request)));
+}
+
+void AuthFormController::showFailure(const QString& text) {
+    errorText_ = text;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AuthFormController::awaitAnswer(QPointer<AuthFormController> self,
+                                              QCoro::Task<std::optional<QString>> request) {
+    const std::optional<QString> failure = co_await std::move(request);
+    if (!self)
+        co_return;
+    if (failure) {
+        self->showFailure(*failure);
+        co_return;
+    }
+    co_await self->succeeded();
+}
+
+}  // namespace vesk
