@@ -71,8 +71,10 @@ HelperReply CoreSupervisor::Start(uid_t owner, const std::string& configuration,
         LogLine("no account " + name + " for the tunnel core");
         return {kCoreFailed, "the tunnel core's account " + name + " is missing"};
     }
-    if (auto unsafe = UnsafeCoreLocation(options_.program)) {
-        LogLine("refusing to run the tunnel core: " + *unsafe);
+    if (auto problem = UnsafeCoreLocation(options_.program)) {
+        LogLine("refusing to run the tunnel core: " + problem->reason);
+        if (problem->notInstalled)
+            return {kCoreFailed, "the tunnel core is not installed"};
         return {kCoreFailed, "the tunnel core is not installed where only root can write it"};
     }
     if (auto error = WriteConfig(*account, asOwner, configuration)) {

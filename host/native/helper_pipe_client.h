@@ -12,6 +12,9 @@ struct HelperExchange;
 
 namespace vesk::host {
 
+// How long an exchange with the service may take when the caller names no time.
+inline constexpr int32_t kDefaultHelperTimeoutMs = 30000;
+
 // The outcome of one action of the privileged service, as the application reads it.
 struct HelperResult {
     bool ok = false;

@@ -32,8 +32,8 @@ public:
     static constexpr char kDeviceIdentityChannel[] = "device_identity";
 
     NativeHost(channel::BinaryMessenger& messenger, NativeHostOptions options);
-    // Removes the handlers; the engine, and with it a running core, stops once no call is in
-    // progress any more.
+    // Removes the handlers; once no call is in progress any more the engine stops a running
+    // core, and the service takes back the routing this host had it put in place.
     ~NativeHost();
 
     NativeHost(const NativeHost&) = delete;

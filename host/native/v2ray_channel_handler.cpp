@@ -3,7 +3,7 @@
 #include "host/native/app_rules.h"
 #include "host/native/channel_arguments.h"
 #include "host/native/decimal_text.h"
-#include "host/native/helper_pipe_client.h"
+#include "host/native/helper_routing.h"
 #include "host/native/native_log.h"
 #include "host/native/v2ray_engine.h"
 #include "host/platform/debug_output.h"
@@ -12,8 +12,6 @@ namespace vesk::host {
 namespace {
 
 using channel::MethodResult;
-
-constexpr int32_t kDefaultHelperTimeoutMs = 30000;
 
 AppRules ReadAppRules(const ChannelArguments& arguments, const std::string& selfExecutable) {
     return NormalizeAppRules(
@@ -33,12 +31,9 @@ bool IsSafeRequestWord(const std::string& word) {
 
 }  // namespace
 
-V2RayChannelHandler::V2RayChannelHandler(V2RayEngine& engine, NativeLog& log,
-                                         std::string helperEndpoint, std::string selfExecutable)
-    : engine_(engine),
-      log_(log),
-      helperEndpoint_(std::move(helperEndpoint)),
-      selfExecutable_(std::move(selfExecutable)) {}
+V2RayChannelHandler::V2RayChannelHandler(V2RayEngine& engine, NativeLog& log, HelperRouting& helper,
+                                         std::string selfExecutable)
+    : engine_(engine), log_(log), helper_(helper), selfExecutable_(std::move(selfExecutable)) {}
 
 MethodResult V2RayChannelHandler::Handle(const channel::MethodCall& call) {
     ChannelArguments arguments(call.arguments);
@@ -116,7 +111,7 @@ MethodResult V2RayChannelHandler::RunHelper(const ChannelArguments& arguments) {
         timeoutMs = kDefaultHelperTimeoutMs;
     // Assigned, not passed to Success(): GCC 12 misreads that move of a map as uninitialised.
     MethodResult answer = MethodResult::Success();
-    answer.value = RunHelperAction(helperEndpoint_, action, serverHost, timeoutMs).ToMap();
+    answer.value = helper_.Run(action, serverHost, timeoutMs).ToMap();
     return answer;
 }
 

@@ -9,12 +9,13 @@ namespace vesk::host {
 class NativeLog;
 class V2RayEngine;
 class ChannelArguments;
+class HelperRouting;
 
 // Answers the "v2ray" channel: starts and stops the tunnel core through the engine, reports
 // its state, changes the split-tunnelling rules and relays actions to the privileged service.
 class V2RayChannelHandler {
 public:
-    V2RayChannelHandler(V2RayEngine& engine, NativeLog& log, std::string helperEndpoint,
+    V2RayChannelHandler(V2RayEngine& engine, NativeLog& log, HelperRouting& helper,
                         std::string selfExecutable);
 
     channel::MethodResult Handle(const channel::MethodCall& call);
@@ -29,7 +30,7 @@ private:
 
     V2RayEngine& engine_;
     NativeLog& log_;
-    std::string helperEndpoint_;
+    HelperRouting& helper_;
     std::string selfExecutable_;
 };
 

@@ -215,6 +215,8 @@ struct UnsafeCore {
     const char* name;
     // Makes the core in `folder` (a folder of root's, mode 755) unsafe; the path to configure.
     std::function<std::string(const std::string& folder, const std::string& core)> prepare;
+    // What the user is told.
+    std::string message = "the tunnel core is not installed where only root can write it";
 };
 
 TEST_F(CoreService, RunsOnlyACoreThatOnlyRootCanReplace) {
@@ -242,6 +244,11 @@ TEST_F(CoreService, RunsOnlyACoreThatOnlyRootCanReplace) {
              return link;
          }},
         {"a relative path", [](const std::string&, const std::string&) { return "xray"; }},
+        {"no core configured", [](const std::string&, const std::string&) { return ""; },
+         "the tunnel core is not installed"},
+        {"no file at the path",
+         [](const std::string& folder, const std::string&) { return folder + "/missing/xray"; },
+         "the tunnel core is not installed"},
     };
     for (const UnsafeCore& unsafe : cases) {
         SCOPED_TRACE(unsafe.name);
@@ -250,6 +257,7 @@ TEST_F(CoreService, RunsOnlyACoreThatOnlyRootCanReplace) {
         StartService(unsafe.prepare(folder.Path(), core), account_->Name());
         CoreServiceAnswer answer = Client().Start(CoreConfig(), false);
         EXPECT_EQ(answer.exitCode, 6) << answer.message;
+        EXPECT_EQ(answer.message, unsafe.message);
         EXPECT_FALSE(CoreEverStarted()) << service_->Log();
         EXPECT_NE(service_->Log().find("refusing to run the tunnel core"), std::string::npos);
     }

@@ -51,6 +51,17 @@ QString TextOf(RunningApp& app, const char* objectName) {
     return app.item(QString::fromLatin1(objectName))->property("text").toString();
 }
 
+// Start-up ends by offering a guest the code prompt; a window closed before that leaves its
+// start-up work running into the next window's.
+bool StartUpDone(RunningApp& app) {
+    return RunningApp::waitFor(
+        [&app] {
+            QObject* prompt = app.find(QStringLiteral("codeLoginDialog"));
+            return prompt && prompt->property("visible").toBool();
+        },
+        30000);
+}
+
 bool RoutedThroughTheTunnel() {
     return RouteTo("192.0.2.80").find("dev vesk_vpn0") != std::string::npos;
 }
@@ -67,6 +78,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void connectsThroughTheServiceWhichRunsTheCoreConfined();
+    void closedWhileConnectedLeavesTheNetworkAsBefore();
     void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
     void coreThatDiesIsShownDisconnectedAndItsRoutingReleased();
 
@@ -194,6 +206,29 @@ void TestClientAsUser::connectsThroughTheServiceWhichRunsTheCoreConfined() {
     const std::string log = service_->Log();
     QVERIFY2(log.find("coreStart from pid") != std::string::npos, log.c_str());
     QVERIFY2(log.find("tunnel routing off") != std::string::npos, log.c_str());
+}
+
+void TestClientAsUser::closedWhileConnectedLeavesTheNetworkAsBefore() {
+    ActingAs user(*owner_);
+    std::unique_ptr<RunningApp> app = openClient();
+    connect(*app);
+    if (QTest::currentTestFailed())
+        return;
+    const pid_t core = service_->CorePid();
+    QVERIFY(core > 0);
+    const size_t stopsBefore = Heard(*service_, "stop 203.0.113.7 from");
+
+    // The user quits without disconnecting: the host goes the way it goes at exit.
+    app.reset();
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    QCOMPARE(Heard(*service_, "stop 203.0.113.7 from"), stopsBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
+
+    // Nothing of the tunnel is left for the next window, which starts disconnected.
+    app = openClient();
+    QVERIFY(StartUpDone(*app));
+    QCOMPARE(app->state().vpnProvider().state(), VpnViewState::idle);
+    QVERIFY(!app->state().vpnProvider().engineRunning());
 }
 
 void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {

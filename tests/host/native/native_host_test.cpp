@@ -9,6 +9,7 @@
 #include "channel/method_channel.h"
 #include "host/native/core_record.h"
 #include "host/native/helper_pipe_client.h"
+#include "host/native/helper_routing.h"
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
 #include "host/native/worker_messenger.h"
@@ -301,6 +302,67 @@ TEST_F(NativeHostTest, ClosingTheHostStopsARunningCore) {
     EXPECT_FALSE(platform::Process::Adopt(record->processId, record->startTime, core_,
                                           {"run", "-config", record->configPath}));
     EXPECT_EQ(Call("isRunning").kind, MethodResult::Kind::NotImplemented);
+}
+
+// The service keeps the routing of a "start" until it hears "stop"; a host that goes away
+// sends the "stop" nobody else sent yet, and only that.
+struct RoutingAtExit {
+    std::vector<std::string> replies;          // the service's, one per request
+    std::vector<std::string> actions;          // sent through the channel, for "nl-1.example"
+    std::vector<std::string> heardWhenClosed;  // every action the service got in the end
+};
+
+class NativeHostRoutingAtExit : public NativeHostTest,
+                                public ::testing::WithParamInterface<RoutingAtExit> {};
+
+TEST_P(NativeHostRoutingAtExit, IsTakenBackOnceWhenNoStopFollowedAStart) {
+    const RoutingAtExit& routing = GetParam();
+    testing::StandinService service(routing.replies);
+    Open(service.Endpoint());
+    for (const std::string& action : routing.actions)
+        Call("runHelper", EncodableMap{{"serverHost", "nl-1.example"}, {"action", action}});
+    host_.reset();
+    std::vector<std::vector<uint8_t>> expected;
+    for (const std::string& action : routing.heardWhenClosed)
+        expected.push_back(EncodeHelperRequest(action, "nl-1.example"));
+    EXPECT_EQ(service.Requests(), expected);
+}
+
+const char kDone[] = "text:ok=true;exitCode=0;message=done";
+const char kNothingStarted[] = "text:ok=false;exitCode=7;message=no tunnel was started";
+const char kRoutingFailed[] = "text:ok=false;exitCode=5;message=routing failed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NativeHostRoutingAtExit,
+    ::testing::Values(
+        RoutingAtExit{{kDone}, {"start"}, {"start", "stop"}},
+        RoutingAtExit{{kDone}, {"start", "stop"}, {"start", "stop"}},
+        RoutingAtExit{{kDone, kNothingStarted}, {"start", "stop"}, {"start", "stop"}},
+        RoutingAtExit{
+            {kDone, kDone, kDone}, {"start", "stop", "start"}, {"start", "stop", "start", "stop"}},
+        RoutingAtExit{{kRoutingFailed}, {"start"}, {"start"}},
+        RoutingAtExit{{kDone, kRoutingFailed, kDone}, {"start", "stop"}, {"start", "stop", "stop"}},
+        RoutingAtExit{{kDone}, {}, {}}));
+
+// A host that crashed leaves its routing record as it was; the host started next takes the
+// tunnel over, and with it the "stop" due when it goes away.
+TEST_F(NativeHostTest, HostAfterACrashTakesBackTheRoutingItFound) {
+    testing::StandinService service({kDone});
+    Open(service.Endpoint());
+    Call("runHelper", EncodableMap{{"serverHost", "nl-1.example"}, {"action", "start"}});
+    const std::string record = folder_.Path(HelperRouting::kRecordFileName);
+    std::optional<std::string> leftBehind = platform::ReadWholeFile(record);
+    ASSERT_TRUE(leftBehind);
+    host_.reset();
+    EXPECT_FALSE(platform::ReadWholeFile(record));
+
+    ASSERT_TRUE(platform::WriteWholeFile(record, *leftBehind));
+    Open(service.Endpoint());
+    host_.reset();
+    const std::vector<uint8_t> stop = EncodeHelperRequest("stop", "nl-1.example");
+    EXPECT_EQ(service.Requests(), (std::vector<std::vector<uint8_t>>{
+                                      EncodeHelperRequest("start", "nl-1.example"), stop, stop}));
+    EXPECT_FALSE(platform::ReadWholeFile(record));
 }
 
 }  // namespace
