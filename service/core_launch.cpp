@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/platform/posix/argument_vector.h"
+
 namespace vesk::service {
 namespace {
 
@@ -48,7 +50,7 @@ constexpr const char* kStepNames[] = {
 
 // Runs in the child, between fork and exec; the service is single-threaded, so the calls
 // below are safe here.
-[[noreturn]] void BecomeCore(const CoreAccount& account, const char* program, char** argv,
+[[noreturn]] void BecomeCore(const CoreAccount& account, const char* program, char* const* argv,
                              const char* workingFolder, int pipe, pid_t service) {
     int step = 0;
     sigset_t none;
@@ -142,12 +144,7 @@ std::optional<CoreAccount> CoreAccount::OfUser(uid_t uid) {
 pid_t LaunchConfinedCore(const CoreAccount& account, const std::string& program,
                          const std::vector<std::string>& arguments,
                          const std::string& workingFolder, std::string& error) {
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const platform::ArgumentVector argv(program, arguments);
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -158,8 +155,7 @@ pid_t LaunchConfinedCore(const CoreAccount& account, const std::string& program,
     pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        BecomeCore(account, program.c_str(), argv.data(), workingFolder.c_str(), report[1],
-                   service);
+        BecomeCore(account, program.c_str(), argv.get(), workingFolder.c_str(), report[1], service);
     }
     ::close(report[1]);
     if (child < 0) {

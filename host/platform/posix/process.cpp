@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/platform/file_access.h"
+#include "host/platform/posix/argument_vector.h"
 
 namespace vesk::platform {
 
@@ -121,12 +122,7 @@ Process::~Process() = default;
 std::unique_ptr<Process> Process::Launch(const std::string& program,
                                          const std::vector<std::string>& arguments,
                                          const std::string& workingFolder, uint32_t& errorNumber) {
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const ArgumentVector argv(program, arguments);
 
     // Spawned rather than forked: the caller may be a large process with many threads, whose
     // page tables a fork would copy first. The program starts with no input, in its folder,
@@ -149,7 +145,7 @@ std::unique_ptr<Process> Process::Launch(const std::string& program,
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int spawnError =
-        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.get(), environ);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {
