@@ -19,32 +19,32 @@ IssuedTokens SessionStore::issue(std::int64_t sessionId, std::string refreshToke
 IssuedTokens SessionStore::open(std::int64_t userId) {
     const auto now = Timestamp::now();
     std::string refreshToken = SecretToken::generate();
-    db_.prepare(
-           "INSERT INTO sessions (user_id, refresh_hash, refresh_expires_at, created_at) "
-           "VALUES (?, ?, ?, ?)")
-        .bind(userId, Blob{SecretToken::hash(refreshToken)}, now + kRefreshLifetimeSeconds, now)
-        .run();
-    return issue(db_.lastInsertId(), std::move(refreshToken), now);
+    const auto sessionId =
+        db_.prepare(
+               "INSERT INTO sessions (user_id, refresh_hash, refresh_expires_at, created_at) "
+               "VALUES (?, ?, ?, ?) RETURNING id")
+            .bind(userId, Blob{SecretToken::hash(refreshToken)}, now + kRefreshLifetimeSeconds, now)
+            .returnedId();
+    return issue(sessionId, std::move(refreshToken), now);
 }
 
 std::optional<IssuedTokens> SessionStore::rotate(std::string_view refreshToken) {
     const auto now = Timestamp::now();
-    auto lookup = db_.prepare(
-        "SELECT s.id FROM sessions s JOIN users u ON u.id = s.user_id "
-        "WHERE s.refresh_hash = ? AND s.refresh_expires_at > ? AND u.active = 1");
-    lookup.bind(Blob{SecretToken::hash(refreshToken)}, now);
-    if (!lookup.step()) {
+    std::string nextRefreshToken = SecretToken::generate();
+    // One statement finds and rotates the session: of two callers racing with the same token,
+    // the second finds it changed once the first commits, and is refused.
+    const auto sessionId =
+        db_.prepare(
+               "UPDATE sessions SET refresh_hash = ?, refresh_expires_at = ?, rotated_at = ? "
+               "WHERE refresh_hash = ? AND refresh_expires_at > ? "
+               "AND user_id IN (SELECT id FROM users WHERE active = 1) RETURNING id")
+            .bind(Blob{SecretToken::hash(nextRefreshToken)}, now + kRefreshLifetimeSeconds, now,
+                  Blob{SecretToken::hash(refreshToken)}, now)
+            .firstInteger();
+    if (!sessionId) {
         return std::nullopt;
     }
-    const auto sessionId = lookup.integer(0);
-    std::string nextRefreshToken = SecretToken::generate();
-    db_.prepare(
-           "UPDATE sessions SET refresh_hash = ?, refresh_expires_at = ?, rotated_at = ? "
-           "WHERE id = ?")
-        .bind(Blob{SecretToken::hash(nextRefreshToken)}, now + kRefreshLifetimeSeconds, now,
-              sessionId)
-        .run();
-    return issue(sessionId, std::move(nextRefreshToken), now);
+    return issue(*sessionId, std::move(nextRefreshToken), now);
 }
 
 std::optional<AuthenticatedUser> SessionStore::authenticate(std::string_view accessToken) {

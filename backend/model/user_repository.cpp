@@ -73,16 +73,16 @@ std::optional<UserRecord> UserRepository::findByCode(const std::string& code) {
 std::int64_t UserRepository::insert(const NewUser& user) {
     const auto now = Timestamp::now();
     const auto& s = user.subscription;
-    db_.prepare(
-           "INSERT INTO users (uuid, code, name, email, password_hash, active, is_admin, plan_id, "
-           "subscription, stripe_customer_id, stripe_subscription_id, subscription_started_at, "
-           "subscription_ends_at, subscription_renewed_at, subscription_canceled_at, created_at, "
-           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    return db_
+        .prepare(
+            "INSERT INTO users (uuid, code, name, email, password_hash, active, is_admin, plan_id, "
+            "subscription, stripe_customer_id, stripe_subscription_id, subscription_started_at, "
+            "subscription_ends_at, subscription_renewed_at, subscription_canceled_at, created_at, "
+            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
         .bind(makeUuidV4(), user.code, user.name, user.email, user.passwordHash, user.active,
               user.isAdmin, s.planId, s.subscription, s.stripeCustomerId, s.stripeSubscriptionId,
               s.startedAt, s.endsAt, s.renewedAt, s.canceledAt, now, now)
-        .run();
-    return db_.lastInsertId();
+        .returnedId();
 }
 
 void UserRepository::setActive(std::int64_t id, bool active) {
