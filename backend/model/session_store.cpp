@@ -1,5 +1,6 @@
 #include "model/session_store.h"
 
+#include "model/entitlements.h"
 #include "security/secret_token.h"
 #include "util/timestamp.h"
 
@@ -48,15 +49,24 @@ std::optional<IssuedTokens> SessionStore::rotate(std::string_view refreshToken) 
 }
 
 std::optional<AuthenticatedUser> SessionStore::authenticate(std::string_view accessToken) {
+    const auto now = Timestamp::now();
     auto lookup = db_.prepare(
-        "SELECT u.id, u.is_admin FROM access_tokens t JOIN sessions s ON s.id = t.session_id "
-        "JOIN users u ON u.id = s.user_id "
+        "SELECT u.id, u.is_admin, u.subscription, u.subscription_ends_at, p.price_cents, "
+        "(SELECT value FROM revisions WHERE name = 'servers') "
+        "FROM access_tokens t JOIN sessions s ON s.id = t.session_id "
+        "JOIN users u ON u.id = s.user_id LEFT JOIN plans p ON p.id = u.plan_id "
         "WHERE t.token_hash = ? AND t.expires_at > ? AND u.active = 1");
-    lookup.bind(Blob{SecretToken::hash(accessToken)}, Timestamp::now());
+    lookup.bind(Blob{SecretToken::hash(accessToken)}, now);
     if (!lookup.step()) {
         return std::nullopt;
     }
-    return AuthenticatedUser{lookup.integer(0), lookup.integer(1) != 0};
+    const auto price = lookup.optionalInteger(4);
+    return AuthenticatedUser{
+        lookup.integer(0), lookup.integer(1) != 0,
+        price && *price > 0 &&
+            Entitlements::shownStatus(lookup.optionalText(2), lookup.optionalInteger(3), now) ==
+                "active",
+        lookup.integer(5)};
 }
 
 }  // namespace vesk::backend
