@@ -166,7 +166,7 @@ run_pgbench_floor() {
   local bin out=$work/pgbench.out
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
   "$bin/psql" -q "$postgres_url" -c 'CREATE TABLE floor_devices (LIKE devices INCLUDING ALL)'
-  cat >"$work/floor.sql" <<'SQL'
+  cat >"$work/floor_statement.sql" <<'SQL'
 INSERT INTO floor_devices (device_uid, platform, xray_client_uuid, last_seen_at, created_at, updated_at)
 VALUES (gen_random_uuid()::text, 'linux', gen_random_uuid()::text, 1, 1, 1)
 ON CONFLICT (device_uid) DO NOTHING RETURNING id, device_uid, xray_client_uuid;
@@ -175,11 +175,11 @@ SQL
   # One run: pgbench opens its connections first (a server process each), then the first
   # ${warmup}s of transactions are the warm-up and the log's next ${seconds}s are measured.
   (cd "$work" && "${load_cpus[@]}" "$bin/pgbench" -n -M prepared -c "$connections" \
-    -j "$threads" -f "$work/floor.sql" -T $((warmup + seconds + 10)) -l --log-prefix=floor \
+    -j "$threads" -f "$work/floor_statement.sql" -T $((warmup + seconds + 10)) -l --log-prefix=floor \
     "$postgres_url" >"$out" 2>&1)
   cat "$out"
   local row
-  row=$(cat "$work"/floor.* | awk -v warmup="$warmup" -v seconds="$seconds" '
+  row=$(cat "$work"/floor.[0-9]* | awk -v warmup="$warmup" -v seconds="$seconds" '
     { done = $5 + $6 / 1e6; if (!first || done < first) first = done; at[NR] = done; took[NR] = $3 }
     END {
       for (i = 1; i <= NR; i++)

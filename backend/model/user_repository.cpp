@@ -126,24 +126,25 @@ UsageTotals UserRepository::usage(std::int64_t id) {
 Json UserRepository::page(
     const PageRequest& request,
     const std::function<Json(const UserRecord&, const UsageTotals&)>& toJson) {
-    static const std::string selectFrom =
-        std::string("SELECT ") + kColumns +
-        ", COALESCE(d.download, 0) AS download, COALESCE(d.upload, 0) AS upload, "
-        "COALESCE(d.devices, 0) AS devices FROM users u LEFT JOIN (SELECT user_id, "
-        "SUM(download_bytes) AS download, SUM(upload_bytes) AS upload, COUNT(*) AS devices "
-        "FROM devices WHERE user_id IS NOT NULL GROUP BY user_id) d ON d.user_id = u.id";
-    static const PagedListing listing{selectFrom,
-                                      {"u.name", "u.email", "u.code", "u.uuid"},
-                                      {{"id", "u.id"},
-                                       {"name", "u.name"},
-                                       {"email", "u.email"},
-                                       {"code", "u.code"},
-                                       {"active", "u.active"},
-                                       {"plan_id", "u.plan_id"},
-                                       {"subscription", "u.subscription"},
-                                       {"devices_count", "devices"},
-                                       {"created_at", "u.created_at"}},
-                                      "u.id"};
+    static const std::string selectFrom = std::string("SELECT ") + kColumns + " FROM users u";
+    // Device totals for the page's accounts only; sorting by the count is the one order that
+    // counts for every account.
+    static const PagedListing listing{
+        selectFrom,
+        {"u.name", "u.email", "u.code", "u.uuid"},
+        {{"id", "u.id"},
+         {"name", "u.name"},
+         {"email", "u.email"},
+         {"code", "u.code"},
+         {"active", "u.active"},
+         {"plan_id", "u.plan_id"},
+         {"subscription", "u.subscription"},
+         {"devices_count", "(SELECT COUNT(*) FROM devices WHERE user_id = u.id)"},
+         {"created_at", "u.created_at"}},
+        "u.id",
+        "(SELECT COALESCE(SUM(download_bytes), 0) FROM devices WHERE user_id = page.id), "
+        "(SELECT COALESCE(SUM(upload_bytes), 0) FROM devices WHERE user_id = page.id), "
+        "(SELECT COUNT(*) FROM devices WHERE user_id = page.id)"};
     return listing.fetch(db_, request, [&toJson](const DbStatement& row) {
         const UsageTotals usage{row.integer(kColumnCount), row.integer(kColumnCount + 1),
                                 row.integer(kColumnCount + 2)};

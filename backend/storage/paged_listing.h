@@ -20,9 +20,14 @@ struct PagedListing {
     std::vector<std::string_view> searchColumns;  // SQL expressions matched with LIKE
     std::vector<std::pair<std::string_view, std::string_view>> sortColumns;  // name -> SQL
     std::string_view tieBreaker;  // unique column that fixes the order
+    // Columns worked out for the rows of the page only (aggregates over other tables), SQL over
+    // the page's row named `page`; they follow selectFrom's columns.
+    std::string_view pageColumns = {};
 
     // {"data": [...], "current_page", "last_page", "per_page", "total"}; a page past the end
-    // answers an empty "data". An unknown sort column raises a 422.
+    // answers an empty "data". An unknown sort column raises a 422. A page in the back half is
+    // read from the end, in the opposite order, so the last pages cost no walk over the whole
+    // table.
     Json fetch(DbConnection& db, const PageRequest& request,
                const std::function<Json(const DbStatement&)>& toJson) const;
 };
