@@ -272,6 +272,7 @@ printf '%s\n' "${summary[@]}" | awk -F' [|] ' '
     for (t in title) for (e in engine) {
       floor = rate[t "|nginx"] ? rate[t "|nginx"] : rate[t "|pgbench floor"]
       name = rate[t "|nginx"] ? "nginx" : "pgbench"
+      if (name == "pgbench" && e != "postgresql") continue
       if (floor && (t "|" e) in rate) printf "  %s, %s: %.2f of %s\n", t, e, rate[t "|" e] / floor, name
     }
   }' | sort

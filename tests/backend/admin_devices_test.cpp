@@ -203,6 +203,40 @@ INSTANTIATE_TEST_SUITE_P(Orders, DevicePagingTest,
                                            PagingCase{"Download", "download_bytes", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AdminDevicesTest, ASearchWithManyMatchesIsCountedOnlyToTheLimit) {
+    constexpr int kMatches = 10'001;
+    const auto prefix = uniqueText("many-");
+    std::string sql =
+        "INSERT INTO devices (device_uid, download_bytes, upload_bytes, created_at, updated_at) "
+        "VALUES ";
+    for (int i = 0; i < kMatches; ++i) {
+        sql += (i ? ", ('" : "('") + prefix + std::to_string(i) + "', 0, 0, 1, 1)";
+    }
+    executeSql(sql);
+
+    const auto page = [&](int number) {
+        const auto reply =
+            api().get("/api/admin/devices?search=" + prefix +
+                          "&sortBy=id&sortDir=asc&per_page=10&page=" + std::to_string(number),
+                      adminToken());
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return reply.json;
+    };
+    const auto first = page(1);
+    EXPECT_EQ(first["total"], 10'000);
+    EXPECT_EQ(first["total_exact"], false);
+    EXPECT_EQ(first["last_page"], 1'000);
+    EXPECT_EQ(first["data"].size(), 10u);
+    // Pages past the counted ones still answer what is there.
+    const auto past = page(1'001);
+    ASSERT_EQ(past["data"].size(), 1u);
+    EXPECT_EQ(past["data"][0]["device_uid"], prefix + std::to_string(kMatches - 1));
+
+    const auto few = api().get("/api/admin/devices?search=" + prefix + "999", adminToken()).json;
+    EXPECT_EQ(few["total"], 11);  // 999 and 9990-9999
+    EXPECT_EQ(few["total_exact"], true);
+}
+
 TEST_F(AdminDevicesTest, DeleteRemovesTheDevice) {
     const auto device = create(deviceBody(uniqueText("old-")));
     EXPECT_EQ(api().del(path(device), adminToken()).status, 204);
