@@ -211,7 +211,9 @@ Json DeviceRepository::page(const PageRequest& request) {
          {"upload_bytes", "d.upload_bytes"},
          {"last_seen_at", "d.last_seen_at"},
          {"created_at", "d.created_at"}},
-        "d.id"};
+        "d.id",
+        {},
+        "devices"};
     return listing.fetch(db_, request, [](const DbStatement& row) {
         const auto device = readDevice(row);
         Json owner = nullptr;

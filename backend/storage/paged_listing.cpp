@@ -49,8 +49,10 @@ Json PagedListing::fetch(DbConnection& db, const PageRequest& request,
     const bool bounded = !request.search.empty();
     std::int64_t total = 0;
     {
-        auto count = db.prepare("SELECT COUNT(*) FROM (" + base + (bounded ? " LIMIT ?2" : "") +
-                                ") AS listing");
+        auto count = db.prepare(!bounded && !countFrom.empty()
+                                    ? "SELECT COUNT(*) FROM " + std::string(countFrom)
+                                    : "SELECT COUNT(*) FROM (" + base +
+                                          (bounded ? " LIMIT ?2" : "") + ") AS listing");
         if (bounded) {
             count.bindAt(1, likePattern(request.search));
             count.bindAt(2, kExactCountLimit + 1);

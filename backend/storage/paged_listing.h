@@ -26,6 +26,9 @@ struct PagedListing {
     // Columns worked out for the rows of the page only (aggregates over other tables), SQL over
     // the page's row named `page`; they follow selectFrom's columns.
     std::string_view pageColumns = {};
+    // What an unfiltered listing counts, when selectFrom joins tables that never change the
+    // count (a LEFT JOIN on a key); empty: selectFrom itself.
+    std::string_view countFrom = {};
 
     // {"data": [...], "current_page", "last_page", "per_page", "total", "total_exact"}; a page
     // past the end answers an empty "data". A search that matches more than kExactCountLimit
