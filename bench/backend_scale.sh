@@ -19,40 +19,10 @@ engines=${VESK_SCALE_ENGINES:-sqlite postgresql}
 repeats=${VESK_SCALE_REPEATS:-10}
 per_page=10
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill -INT "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+server_cpus=()
+# shellcheck source=bench/backend_bench_lib.sh
+source "$root/bench/backend_bench_lib.sh"
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
-postgres_url=
-start_postgres() {
-  local folder port as_user=()
-  folder=$(mktemp -d -p "$work")
-  port=$((20000 + RANDOM % 40000))
-  if [ "$(id -u)" -eq 0 ]; then
-    chmod 755 "$work"
-    chown nobody:nogroup "$folder"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  fi
-  "${as_user[@]}" "$pg_bin/initdb" --pgdata "$folder/data" --username vesk --auth trust \
-    --encoding UTF8 --locale C --no-sync >"$work/initdb.log" 2>&1
-  "${as_user[@]}" "$pg_bin/postgres" -D "$folder/data" -k "$folder" -p "$port" \
-    -c listen_addresses= -c shared_buffers=256MB >"$work/postgres.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 300); do
-    "$pg_bin/pg_isready" -q -h "$folder" -p "$port" && break
-    sleep 0.1
-  done
-  postgres_url="postgresql://vesk@/postgres?host=$folder&port=$port"
-}
 
 # The bulk rows: users user<i>@example.com, devices scale-device-<i> (each owned by a user,
 # every tenth a guest's), audit entries; the statement differs only in how the series is made.

@@ -60,8 +60,10 @@ Json PagedListing::fetch(DbConnection& db, const PageRequest& request,
         count.step();
         total = count.integer(0);
     }
-    const bool exact = total <= kExactCountLimit;
-    total = std::min(total, kExactCountLimit);
+    const bool exact = !bounded || total <= kExactCountLimit;
+    if (!exact) {
+        total = kExactCountLimit;
+    }
 
     // Where the page starts, and its rows counted from the end when it lies in the back half.
     const std::int64_t offset = (request.page - 1) * request.perPage;

@@ -232,6 +232,11 @@ TEST_F(AdminDevicesTest, ASearchWithManyMatchesIsCountedOnlyToTheLimit) {
     ASSERT_EQ(past["data"].size(), 1u);
     EXPECT_EQ(past["data"][0]["device_uid"], prefix + std::to_string(kMatches - 1));
 
+    // Without a search the whole table is counted, however large.
+    const auto all = api().get("/api/admin/devices", adminToken()).json;
+    EXPECT_GT(all["total"], kMatches);
+    EXPECT_EQ(all["total_exact"], true);
+
     const auto few = api().get("/api/admin/devices?search=" + prefix + "999", adminToken()).json;
     EXPECT_EQ(few["total"], 11);  // 999 and 9990-9999
     EXPECT_EQ(few["total_exact"], true);
