@@ -94,6 +94,14 @@ int main(int argc, char** argv) {
                    "Password sign-in attempts per account and ten minutes")
         ->check(CLI::Range(1, 1000000000))
         ->capture_default_str();
+    app.add_option("--sign-ups-per-address", config.signUpsPerAddress,
+                   "Sign-ups per client address and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
+    app.add_option("--resets-per-address", config.resetsPerAddress,
+                   "Password-reset requests per client address and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
     app.add_option("--trusted-proxy", config.trustedProxies,
                    "Address of a reverse proxy whose X-Real-IP header names the client "
                    "(repeatable)");

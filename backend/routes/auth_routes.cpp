@@ -1,6 +1,7 @@
 #include "routes/auth_routes.h"
 
 #include "http/http_error.h"
+#include "model/account_throttle.h"
 #include "model/user_json.h"
 #include "model/user_repository.h"
 #include "routes/device_claim.h"
@@ -49,13 +50,34 @@ void answerWithTokens(RequestContext& context, const UserRecord& user,
                               {"user", UserJson::account(context.db, user)}});
 }
 
-// Guessing passwords or codes at the server's speed is cut down to a few tries a minute.
+HttpError tooMany(const std::string& what, std::chrono::seconds wait) {
+    return HttpError(
+        429,
+        "Too many " + what + ". Please try again in " + std::to_string(wait.count()) + " seconds.",
+        wait);
+}
+
+// Guessing passwords or codes at the server's speed is cut down to a few tries a minute, per
+// client address and, for passwords, per account. An attempt counts only when both allow it.
 void throttleSignIn(RequestContext& context, const std::optional<std::string>& account) {
-    if (const auto wait = context.signIns.take(context.clientAddress(), account)) {
-        const auto seconds = std::to_string(wait->count());
-        context.response.set_header("Retry-After", seconds);
-        throw HttpError(429,
-                        "Too many sign-in attempts. Please try again in " + seconds + " seconds.");
+    auto& perAddress = context.throttles.signInsPerAddress;
+    const auto address = context.clientAddress();
+    auto wait = perAddress.wait(address);
+    if (!wait && account) {
+        wait = AccountThrottle(context.db, context.throttles.signInsPerAccount).take(*account);
+    }
+    if (!wait) {
+        wait = perAddress.take(address);
+    }
+    if (wait) {
+        throw tooMany("sign-in attempts", *wait);
+    }
+}
+
+void throttleByAddress(RequestContext& context, AddressThrottle& throttle,
+                       const std::string& what) {
+    if (const auto wait = throttle.take(context.clientAddress())) {
+        throw tooMany(what, *wait);
     }
 }
 
@@ -100,6 +122,7 @@ void AuthRoutes::signup(RequestContext& context) {
     if (password.size() < kMinPasswordLength) {
         throw HttpError::invalid("The password field must be at least 8 characters.");
     }
+    throttleByAddress(context, context.throttles.signUpsPerAddress, "sign-up attempts");
     UserRepository users(context.db);
     if (users.findByEmail(email)) {
         throw HttpError::invalid("The email has already been taken.");
@@ -142,6 +165,7 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
     if (!looksLikeEmail(email)) {
         throw HttpError::invalid("The email field must be a valid email address.");
     }
+    throttleByAddress(context, context.throttles.resetsPerAddress, "password reset requests");
     // The answer is the same whether or not the address has an account, so it cannot be used
     // to find out who is a customer. There is no mail transport here: the request is only
     // noted, by account number.
