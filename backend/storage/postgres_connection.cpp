@@ -72,6 +72,10 @@ public:
         set(index, std::to_string(value), 0, kBigintType);
     }
     void bindText(int index, std::string_view value) override {
+        // Text parameters travel NUL-terminated: one inside would cut the value short.
+        if (value.find('\0') != std::string_view::npos) {
+            throw DbError(DbError::Kind::Failed, "text parameter with a NUL character");
+        }
         set(index, std::string(value), 0, 0);
     }
     void bindBlob(int index, std::string_view bytes) override {
