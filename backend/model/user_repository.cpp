@@ -116,7 +116,7 @@ void UserRepository::setSubscription(std::int64_t id, const SubscriptionFields& 
 
 UsageTotals UserRepository::usage(std::int64_t id) {
     auto statement = db_.prepare(
-        "SELECT COALESCE(SUM(download_bytes), 0), COALESCE(SUM(upload_bytes), 0), COUNT(*) "
+        "SELECT COALESCE(TOTAL(download_bytes), 0), COALESCE(TOTAL(upload_bytes), 0), COUNT(*) "
         "FROM devices WHERE user_id = ?");
     statement.bind(id);
     statement.step();
@@ -130,7 +130,7 @@ Json UserRepository::page(
         std::string("SELECT ") + kColumns +
         ", COALESCE(d.download, 0) AS download, COALESCE(d.upload, 0) AS upload, "
         "COALESCE(d.devices, 0) AS devices FROM users u LEFT JOIN (SELECT user_id, "
-        "SUM(download_bytes) AS download, SUM(upload_bytes) AS upload, COUNT(*) AS devices "
+        "TOTAL(download_bytes) AS download, TOTAL(upload_bytes) AS upload, COUNT(*) AS devices "
         "FROM devices WHERE user_id IS NOT NULL GROUP BY user_id) d ON d.user_id = u.id";
     static const PagedListing listing{selectFrom,
                                       {"u.name", "u.email", "u.code", "u.uuid"},

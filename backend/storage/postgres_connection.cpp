@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "storage/db_error.h"
@@ -98,7 +99,12 @@ public:
     std::int64_t integer(int column) const override {
         const auto text = textView(column);
         std::int64_t value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            // A sum beyond the integer range (numeric): the nearest end, as SQLite reads it.
+            return text.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                                       : std::numeric_limits<std::int64_t>::max();
+        }
         return value;
     }
     std::string_view textView(int column) const override {
