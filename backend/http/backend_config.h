@@ -27,6 +27,9 @@ struct BackendConfig {
     int resetsPerAddress = 5;
     // Addresses of reverse proxies in front (nginx) whose "X-Real-IP" names the client.
     std::vector<std::string> trustedProxies;
+    // Origins (scheme://host[:port]) a checkout may send the browser back to, besides the
+    // backend's own public origin.
+    std::vector<std::string> returnOrigins;
 };
 
 }  // namespace vesk::backend
