@@ -166,17 +166,17 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
             if (error.kind() == DbError::Kind::Busy || error.kind() == DbError::Kind::Conflict) {
                 writeError(response, HttpError::busy());
             } else if (error.kind() == DbError::Kind::Unavailable) {
-                logLine("database unavailable on " + request.method + " " +
-                        loggablePath(request.path) + ": " + error.what());
+                logFailure("database unavailable on " + request.method + " " +
+                           loggablePath(request.path) + ": " + error.what());
                 writeError(response, 503, "The database is unavailable. Please try again.");
             } else {
-                logLine("database error on " + request.method + " " + loggablePath(request.path) +
-                        ": " + error.what());
+                logFailure("database error on " + request.method + " " +
+                           loggablePath(request.path) + ": " + error.what());
                 writeError(response, 500, "Internal server error.");
             }
         } catch (const std::exception& error) {
-            logLine("error on " + request.method + " " + loggablePath(request.path) + ": " +
-                    error.what());
+            logFailure("error on " + request.method + " " + loggablePath(request.path) + ": " +
+                       error.what());
             writeError(response, 500, "Internal server error.");
         }
     };

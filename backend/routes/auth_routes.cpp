@@ -89,6 +89,7 @@ void AuthRoutes::install(ApiServer& server) {
     server.post("/api/login_by_code", Access::Anyone, loginByCode);
     server.post("/api/password/email", Access::Anyone, requestPasswordReset);
     server.post("/api/refresh", Access::Anyone, refresh);
+    server.post("/api/logout", Access::Anyone, logout);
 }
 
 void AuthRoutes::login(RequestContext& context) {
@@ -175,6 +176,17 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
     }
     context.json(200, Json{{"message",
                             "If an account exists for this address, a reset link has been sent."}});
+}
+
+// The refresh token is the proof: whoever holds it could use it, so may also end it. The answer
+// is the same whether or not it named a session, so a sign-out can be repeated safely.
+void AuthRoutes::logout(RequestContext& context) {
+    const auto body = context.body();
+    const auto refreshToken = body.requiredString("refresh_token", 256);
+    const bool everywhere = body.optionalBoolean("all_sessions").value_or(false);
+    inWriteTransaction(context.db,
+                       [&] { return context.sessions().revoke(refreshToken, everywhere); });
+    context.json(200, Json{{"message", "Signed out."}});
 }
 
 void AuthRoutes::refresh(RequestContext& context) {

@@ -173,6 +173,39 @@ TEST_F(AuthApiTest, RefreshRotatesBothTokensAndRetiresTheOldRefreshToken) {
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", refresh}}).status, 200);
 }
 
+TEST_F(AuthApiTest, SignOutEndsTheSessionOrEverySessionOfTheAccount) {
+    const auto account = signUp();
+    const auto signIn = [&account] {
+        const auto reply =
+            api().post("/api/login", {{"email", account.email}, {"password", account.password}});
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return std::pair<std::string, std::string>(reply.json["accessToken"],
+                                                   reply.json["refreshToken"]);
+    };
+    const auto [otherAccess, otherRefresh] = signIn();
+
+    const auto out = api().post("/api/logout", {{"refresh_token", account.refreshToken}});
+    EXPECT_EQ(out.status, 200) << out.text;
+    EXPECT_FALSE(out.message().empty());
+    EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", account.refreshToken}}).status, 401);
+    EXPECT_EQ(api().get("/api/me", account.accessToken).status, 401);
+    // Another session of the account goes on; signing out again answers alike.
+    EXPECT_EQ(api().get("/api/me", otherAccess).status, 200);
+    EXPECT_EQ(api().post("/api/logout", {{"refresh_token", account.refreshToken}}).text, out.text);
+
+    const auto [thirdAccess, thirdRefresh] = signIn();
+    ASSERT_EQ(
+        api().post("/api/logout", {{"refresh_token", thirdRefresh}, {"all_sessions", true}}).status,
+        200);
+    EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", otherRefresh}}).status, 401);
+    EXPECT_EQ(api().get("/api/me", otherAccess).status, 401);
+    EXPECT_EQ(api().get("/api/me", thirdAccess).status, 401);
+
+    EXPECT_EQ(api().post("/api/logout", Json::object()).status, 422);
+    EXPECT_EQ(api().post("/api/logout", {{"refresh_token", "x"}, {"all_sessions", "yes"}}).status,
+              422);
+}
+
 TEST_F(AuthApiTest, RefreshRefusesUnknownAndMistypedTokens) {
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", "made-up-token"}}).status, 401);
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", 42}}).status, 422);
