@@ -48,6 +48,32 @@ std::optional<IssuedTokens> SessionStore::rotate(std::string_view refreshToken) 
     return issue(*sessionId, std::move(nextRefreshToken), now);
 }
 
+bool SessionStore::revoke(std::string_view refreshToken, bool everywhere) {
+    std::int64_t sessionId = 0;
+    std::int64_t userId = 0;
+    {
+        auto lookup = db_.prepare("SELECT id, user_id FROM sessions WHERE refresh_hash = ?");
+        lookup.bind(Blob{SecretToken::hash(refreshToken)});
+        if (!lookup.step()) {
+            return false;
+        }
+        sessionId = lookup.integer(0);
+        userId = lookup.integer(1);
+    }
+    if (everywhere) {
+        db_.prepare(
+               "DELETE FROM access_tokens WHERE session_id IN "
+               "(SELECT id FROM sessions WHERE user_id = ?)")
+            .bind(userId)
+            .run();
+        db_.prepare("DELETE FROM sessions WHERE user_id = ?").bind(userId).run();
+    } else {
+        db_.prepare("DELETE FROM access_tokens WHERE session_id = ?").bind(sessionId).run();
+        db_.prepare("DELETE FROM sessions WHERE id = ?").bind(sessionId).run();
+    }
+    return true;
+}
+
 std::optional<AuthenticatedUser> SessionStore::authenticate(std::string_view accessToken) {
     const auto now = Timestamp::now();
     auto lookup = db_.prepare(

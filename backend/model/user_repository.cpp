@@ -116,7 +116,7 @@ void UserRepository::setSubscription(std::int64_t id, const SubscriptionFields& 
 
 UsageTotals UserRepository::usage(std::int64_t id) {
     auto statement = db_.prepare(
-        "SELECT COALESCE(SUM(download_bytes), 0), COALESCE(SUM(upload_bytes), 0), COUNT(*) "
+        "SELECT COALESCE(TOTAL(download_bytes), 0), COALESCE(TOTAL(upload_bytes), 0), COUNT(*) "
         "FROM devices WHERE user_id = ?");
     statement.bind(id);
     statement.step();
@@ -142,8 +142,8 @@ Json UserRepository::page(
          {"devices_count", "(SELECT COUNT(*) FROM devices WHERE user_id = u.id)"},
          {"created_at", "u.created_at"}},
         "u.id",
-        "(SELECT COALESCE(SUM(download_bytes), 0) FROM devices WHERE user_id = page.id), "
-        "(SELECT COALESCE(SUM(upload_bytes), 0) FROM devices WHERE user_id = page.id), "
+        "COALESCE((SELECT TOTAL(download_bytes) FROM devices WHERE user_id = page.id), 0), "
+        "COALESCE((SELECT TOTAL(upload_bytes) FROM devices WHERE user_id = page.id), 0), "
         "(SELECT COUNT(*) FROM devices WHERE user_id = page.id)"};
     return listing.fetch(db_, request, [&toJson](const DbStatement& row) {
         const UsageTotals usage{row.integer(kColumnCount), row.integer(kColumnCount + 1),

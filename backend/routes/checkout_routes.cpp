@@ -5,6 +5,7 @@
 
 #include "http/html_page.h"
 #include "http/http_error.h"
+#include "http/return_origins.h"
 #include "model/checkout_sessions.h"
 #include "model/plan_activation.h"
 #include "model/plan_repository.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kTokenPattern = "/checkout/([A-Za-z0-9_-]{16,128})";
 
-std::string returnAddress(const JsonBody& body, const char* key) {
+std::string returnAddress(const RequestContext& context, const JsonBody& body, const char* key) {
     const auto url = trim(body.requiredString(key, 2048));
     const auto lower = [&url](std::size_t n) {
         std::string prefix = url.substr(0, n);
@@ -34,6 +35,10 @@ std::string returnAddress(const JsonBody& body, const char* key) {
     if (!web || !clean) {
         throw HttpError::invalid(std::string("The ") + key +
                                  " field must be an http or https address.");
+    }
+    if (!ReturnOrigins(context.config.publicUrl, context.config.returnOrigins).allows(url)) {
+        throw HttpError::invalid(std::string("The ") + key +
+                                 " field must be an address of this service.");
     }
     return url;
 }
@@ -107,8 +112,8 @@ void CheckoutRoutes::createCheckout(RequestContext& context) {
     if (!priceId || trim(*priceId).empty()) {
         throw HttpError::invalid("The price_id field is required.");
     }
-    const auto successUrl = returnAddress(body, "success_url");
-    const auto cancelUrl = returnAddress(body, "cancel_url");
+    const auto successUrl = returnAddress(context, body, "success_url");
+    const auto cancelUrl = returnAddress(context, body, "cancel_url");
     const auto plan = PlanRepository(context.db).findByStripePriceId(trim(*priceId));
     if (!plan) {
         throw HttpError::invalid("No plan has this price_id.");

@@ -1,6 +1,7 @@
 // Device registration, device and account traffic, and the connect decision.
 #include <future>
 #include <latch>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -238,6 +239,52 @@ TEST_F(DeviceApiTest, APlanThatHasEndedReportsPlanExpired) {
                {{"plan_id", planId("premium_monthly")}, {"status", "expired"}}, adminToken());
     EXPECT_EQ(access(uniqueText("late-"), serverId("Amsterdam"), other.accessToken)["reason"],
               "plan_expired");
+}
+
+// Traffic sums used to wrap round to negative numbers, which passed every limit check.
+TEST_F(DeviceApiTest, HugeTrafficSumsStayAtTheLargestValue) {
+    constexpr std::int64_t kLargest = (std::int64_t{1} << 62) - 1;
+    constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+    const auto account = signUp();
+    std::string uid;
+    for (int i = 0; i < 3; ++i) {
+        uid = uniqueText("huge-");
+        setTraffic(uid, kLargest, kLargest, account.accessToken);
+    }
+    const auto usage = api().get("/api/user/usage-total", account.accessToken);
+    EXPECT_EQ(usage.json["download_bytes"], kInt64Max) << usage.text;
+    EXPECT_EQ(usage.json["upload_bytes"], kInt64Max);
+    EXPECT_EQ(api().get("/api/me", account.accessToken).json["traffic_used"], kInt64Max);
+    const auto listed = api().get("/api/admin/users?search=" + account.email, adminToken());
+    ASSERT_EQ(listed.json["data"].size(), 1u) << listed.text;
+    EXPECT_EQ(listed.json["data"][0]["traffic_used"], kInt64Max);
+    EXPECT_EQ(access(uid, serverId("Frankfurt"), account.accessToken)["reason"],
+              "free_limit_reached");
+
+    const auto guestUid = uniqueText("huge-guest-");
+    setTraffic(guestUid, kLargest, kLargest);
+    EXPECT_EQ(access(guestUid, serverId("Frankfurt"))["reason"], "free_limit_reached");
+}
+
+TEST_F(DeviceApiTest, AdministratorsCannotEnterNegativeOrHugeCounts) {
+    const auto devices = api().get("/api/admin/devices", adminToken()).json["data"];
+    ASSERT_FALSE(devices.empty());
+    const auto devicePath = "/api/admin/devices/" + std::to_string(devices[0]["id"].get<int>());
+    const auto serverPath = "/api/admin/servers/" + std::to_string(serverId("Frankfurt"));
+    const auto planPath = "/api/admin/plans/" + std::to_string(planId("premium_monthly"));
+    const struct {
+        std::string path;
+        const char* field;
+    } fields[] = {{devicePath, "download_bytes"}, {devicePath, "upload_bytes"},
+                  {serverPath, "traffic_used"},   {serverPath, "traffic_limit"},
+                  {planPath, "traffic_limit"},    {planPath, "price_cents"}};
+    for (const auto& f : fields) {
+        for (const std::int64_t value : {std::int64_t{-1}, std::int64_t{1} << 62}) {
+            const auto reply = api().put(f.path, {{f.field, value}}, adminToken());
+            EXPECT_EQ(reply.status, 422) << f.path << " " << f.field << " " << value;
+            EXPECT_NE(reply.message().find(f.field), std::string::npos) << reply.text;
+        }
+    }
 }
 
 TEST_F(DeviceApiTest, AccessStatusRefusesMistypedFields) {
