@@ -6,6 +6,7 @@
 #include "host/native/dialed_server.h"
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
+#include "host/native/tunnel_dns.h"
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
@@ -58,8 +59,14 @@ bool V2RayEngine::Start(const std::string& configuration, const AppRules& rules)
         lastConfiguration_ =
             BuildRuntimeConfig(configuration, rules.mode, rules.applications, directMark);
         // The service's routing keeps one address out of the tunnel: the core must dial that.
-        if (service_)
+        if (service_) {
             dialed_ = PinServerAddress(lastConfiguration_, dialed_);
+            std::vector<std::string> refused;
+            lastConfiguration_ = AnswerDnsInCore(lastConfiguration_, refused);
+            for (const std::string& resolver : refused)
+                log_.AppendNativeLog(kLogPrefix + "resolver " + resolver +
+                                     " is no IP address; not used");
+        }
     } catch (const std::exception& error) {
         lastError_ = error.what();
         log_.AppendNativeLog(kLogPrefix + "config build failed: " + lastError_);

@@ -89,6 +89,15 @@ bool UsableServerAddress(const NetworkAddress& address) {
     return !unspecifiedOrLoopback && !linkLocal && !multicast;
 }
 
+bool IsIpAddress(const std::string& text) {
+#ifdef _WIN32
+    if (!WinsockStarted())
+        return false;
+#endif
+    std::vector<NetworkAddress> found;
+    return Lookup(text, AI_NUMERICHOST, found) == 0;
+}
+
 std::vector<NetworkAddress> ResolveServerAddresses(const std::string& host, size_t limit,
                                                    std::string& error) {
 #ifdef _WIN32

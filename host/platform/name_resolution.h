@@ -21,6 +21,9 @@ struct NetworkAddress {
 // interface named; routing such an address around the tunnel is never wanted.
 bool UsableServerAddress(const NetworkAddress& address);
 
+// Whether `text` is an IPv4 or IPv6 address (not a name).
+bool IsIpAddress(const std::string& text);
+
 // The addresses the system's resolver gives for `host` (a host name or an IP address), IPv4
 // and IPv6, in the order it prefers them (families this machine has no address of left out),
 // each once and only the usable ones, at most `limit`. None, with the reason in words in

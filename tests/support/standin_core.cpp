@@ -62,15 +62,17 @@ bool LooksLikeRuntimeConfig(const json& document) {
     const json& outbounds = document["outbounds"];
     if (!routing.is_object() || routing.value("domainStrategy", json()) != "IPIfNonMatch" ||
         !routing.contains("rules") || !routing["rules"].is_array() || routing["rules"].empty() ||
-        !outbounds.is_array() || outbounds.size() != 3)
+        !outbounds.is_array())
         return false;
-    std::set<std::string> tags;
+    std::multiset<std::string> tags;
     for (const json& outbound : outbounds) {
         if (!outbound.is_object() || !outbound.contains("tag") || !outbound["tag"].is_string())
             return false;
         tags.insert(outbound["tag"].get<std::string>());
     }
-    return tags == std::set<std::string>{"block", "direct", "proxy"};
+    // The host adds the one answering DNS where the service runs the core.
+    tags.erase("dns-out");
+    return tags == std::multiset<std::string>{"block", "direct", "proxy"};
 }
 
 std::string WorkingFolder() {
