@@ -118,6 +118,14 @@ protected:
                   std::string::npos);
         EXPECT_EQ(RouteTo("2001:db8:ffff::1"), "") << "IPv6 bypasses the tunnel";
         EXPECT_EQ(RouteTo("2001:db8::1"), "") << "IPv6 bypasses the tunnel";
+        // The link's own IPv6 stays on the link, but not a resolver there.
+        auto onLink = [](const char* port) {
+            return RunIp({"-6", "route", "get", "fe80::1", "oif", kUplinkDevice, "ipproto", "udp",
+                          "dport", port})
+                .first;
+        };
+        EXPECT_EQ(onLink("547"), 0);
+        EXPECT_NE(onLink("53"), 0) << "DNS to a resolver on the link bypasses the tunnel";
     }
 
     std::string before_;
