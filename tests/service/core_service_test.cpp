@@ -472,6 +472,20 @@ TEST_F(CoreService, CoreRunAsTheCallerIsTheirsToEndButNotToLookInto) {
     EXPECT_NE(service_->Log().find("ended, signal 9"), std::string::npos) << service_->Log();
 }
 
+// Asks the stand-in core for the connections its steering names (SIGUSR1); its report once
+// it holds `member`, or the last one read after a minute.
+json ConnectionsOnRequest(pid_t core, const std::string& reportFolder, const char* member) {
+    ::kill(core, SIGUSR1);
+    json seen;
+    WaitUntil(
+        [&] {
+            seen = StandinCoreReport(reportFolder);
+            return seen.contains(member);
+        },
+        std::chrono::seconds(60));
+    return seen;
+}
+
 struct DirectRouting {
     const char* name;
     bool keepMarkRule;
@@ -506,14 +520,8 @@ TEST_F(CoreService, DirectConnectionsOfTheCoreLeaveOverTheUplinkNotTheTunnel) {
                       .find(routing.keepMarkRule ? "dev vup0" : kTunnelDevice),
                   std::string::npos);
 
-        ::kill(service_->CorePid(), SIGUSR1);
-        json seen;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                seen = StandinCoreReport(report.Path());
-                return seen.contains("direct");
-            },
-            std::chrono::seconds(60)));
+        json seen = ConnectionsOnRequest(service_->CorePid(), report.Path(), "direct");
+        ASSERT_TRUE(seen.contains("direct"));
         EXPECT_EQ(seen["direct"]["mark"], service::kDirectTrafficMark);
         EXPECT_EQ(seen["direct"]["reached"], routing.reached) << seen.dump();
         EXPECT_TRUE(Client().Stop().ok);
@@ -599,14 +607,8 @@ TEST_F(CoreService, ACoreWhoseServerHasANameReachesIt) {
               std::nullopt);
     ASSERT_TRUE(host.Helper("start", "vpn.vesk.test")) << service_->Log();
     const int questions = names->QuestionsFor("vpn.vesk.test");
-    ::kill(service_->CorePid(), SIGUSR1);
-    json seen;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            seen = StandinCoreReport(report.Path());
-            return seen.contains("server");
-        },
-        std::chrono::seconds(60)));
+    json seen = ConnectionsOnRequest(service_->CorePid(), report.Path(), "server");
+    ASSERT_TRUE(seen.contains("server"));
     EXPECT_EQ(seen["server"]["dialed"], kServer) << seen.dump();
     EXPECT_EQ(seen["server"]["reached"], true) << seen.dump();
     EXPECT_EQ(names->QuestionsFor("vpn.vesk.test"), questions)
