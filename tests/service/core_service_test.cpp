@@ -23,6 +23,7 @@
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "service/direct_traffic_mark.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/system_accounts.h"
@@ -132,7 +133,7 @@ protected:
 
     void SetUp() override {
         if (auto problem = EnterTunnelTestNetwork())
-            GTEST_SKIP() << "no network namespace of our own: " << *problem;
+            VESK_GTEST_CANNOT_RUN_HERE("no network namespace of our own: " + *problem);
         before_ = RoutingSnapshot();
         ::setenv("VESK_STANDIN_CORE_TUN", "1", 1);
     }
