@@ -258,6 +258,47 @@ QtObject {
     // A server badge: the server is under maintenance and cannot be used now.
     readonly property string unavailable: qsTr("Unavailable")
 
+    // The administration console's dangerous switches and its dialogs.
+    readonly property string disable: qsTr("Disable")
+    readonly property string disableAccountQuestion: qsTr("Disable this account?")
+    // %1: the account's name (or e-mail address).
+    readonly property string disableAccountEffect: qsTr("%1 will be signed out and cannot sign in until the account is made active again.")
+    readonly property string ownAccountStaysActive: qsTr("Your own account cannot be disabled.")
+    readonly property string priceIsNoAmount: qsTr("Enter the price as an amount in the chosen currency, such as 9.99.")
+    readonly property string trafficLimitBytes: qsTr("Traffic limit (bytes)")
+    readonly property string daily: qsTr("Daily")
+    readonly property string weekly: qsTr("Weekly")
+    readonly property string monthly: qsTr("Monthly")
+    readonly property string yearly: qsTr("Yearly")
+    readonly property string oneTime: qsTr("One-time")
+    readonly property string yes: qsTr("Yes")
+    readonly property string no: qsTr("No")
+    readonly property string noUsersYet: qsTr("No users yet.")
+    readonly property string noPlansYet: qsTr("No plans yet.")
+    readonly property string noDevicesYet: qsTr("No devices yet.")
+    readonly property string auditLogEmpty: qsTr("Nothing has been recorded yet.")
+    readonly property string nothingMatchesSearch: qsTr("Nothing matches your search.")
+    // Split tunnelling: %1 is the launcher script chosen, %2 the program it starts.
+    readonly property string launcherStartsProgram: qsTr("%1 is a launcher script. Split tunnelling matches the program it starts: %2")
+    readonly property string launcherProgramUnknown: qsTr("%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.")
+    readonly property string addStartedProgram: qsTr("Add the program it starts")
+    // A server badge in the console: the server is not offered to users for now.
+    readonly property string underMaintenance: qsTr("Under maintenance")
+
+    // A plan's billing interval as the backend stores it ("month", or none) in words.
+    function intervalWords(interval) {
+        switch (interval) {
+        case "day": return daily
+        case "week": return weekly
+        case "month": return monthly
+        case "year": return yearly
+        case "":
+        case null:
+        case undefined: return oneTime
+        }
+        return interval
+    }
+
     // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
     // unit words follow the language; " B" is the same in every one.
     function fmtBytes(bytes) {

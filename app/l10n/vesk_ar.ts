@@ -953,5 +953,93 @@
         <source>Unavailable</source>
         <translation>غير متاح</translation>
     </message>
+    <message>
+        <source>Disable</source>
+        <translation>تعطيل</translation>
+    </message>
+    <message>
+        <source>Disable this account?</source>
+        <translation>هل تريد تعطيل هذا الحساب؟</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and cannot sign in until the account is made active again.</source>
+        <translation>سيتم تسجيل خروج %1 ولن يتمكن من تسجيل الدخول حتى يُعاد تفعيل الحساب.</translation>
+    </message>
+    <message>
+        <source>Your own account cannot be disabled.</source>
+        <translation>لا يمكنك تعطيل حسابك الخاص.</translation>
+    </message>
+    <message>
+        <source>Enter the price as an amount in the chosen currency, such as 9.99.</source>
+        <translation>أدخل السعر كمبلغ بالعملة المختارة، مثل 9.99.</translation>
+    </message>
+    <message>
+        <source>Traffic limit (bytes)</source>
+        <translation>حد حركة البيانات (بالبايت)</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>يومي</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>أسبوعي</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>شهري</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>سنوي</translation>
+    </message>
+    <message>
+        <source>One-time</source>
+        <translation>لمرة واحدة</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>نعم</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>لا</translation>
+    </message>
+    <message>
+        <source>No users yet.</source>
+        <translation>لا يوجد مستخدمون بعد.</translation>
+    </message>
+    <message>
+        <source>No plans yet.</source>
+        <translation>لا توجد خطط بعد.</translation>
+    </message>
+    <message>
+        <source>No devices yet.</source>
+        <translation>لا توجد أجهزة بعد.</translation>
+    </message>
+    <message>
+        <source>Nothing has been recorded yet.</source>
+        <translation>لم يُسجَّل أي شيء بعد.</translation>
+    </message>
+    <message>
+        <source>Nothing matches your search.</source>
+        <translation>لا توجد نتائج مطابقة لبحثك.</translation>
+    </message>
+    <message>
+        <source>Under maintenance</source>
+        <translation>قيد الصيانة</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script. Split tunnelling matches the program it starts: %2</source>
+        <translation>%1 هو سكربت تشغيل. يطابق تقسيم النفق البرنامج الذي يشغّله: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 هو سكربت تشغيل لا يمكن لتقسيم النفق مطابقته. اختر البرنامج الذي يشغّله بدلاً منه.</translation>
+    </message>
+    <message>
+        <source>Add the program it starts</source>
+        <translation>أضف البرنامج الذي يشغّله</translation>
+    </message>
 </context>
 </TS>

@@ -953,5 +953,93 @@
         <source>Unavailable</source>
         <translation>Unavailable</translation>
     </message>
+    <message>
+        <source>Disable</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>Disable this account?</source>
+        <translation>Disable this account?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and cannot sign in until the account is made active again.</source>
+        <translation>%1 will be signed out and cannot sign in until the account is made active again.</translation>
+    </message>
+    <message>
+        <source>Your own account cannot be disabled.</source>
+        <translation>Your own account cannot be disabled.</translation>
+    </message>
+    <message>
+        <source>Enter the price as an amount in the chosen currency, such as 9.99.</source>
+        <translation>Enter the price as an amount in the chosen currency, such as 9.99.</translation>
+    </message>
+    <message>
+        <source>Traffic limit (bytes)</source>
+        <translation>Traffic limit (bytes)</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Daily</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Monthly</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>Yearly</translation>
+    </message>
+    <message>
+        <source>One-time</source>
+        <translation>One-time</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>No users yet.</source>
+        <translation>No users yet.</translation>
+    </message>
+    <message>
+        <source>No plans yet.</source>
+        <translation>No plans yet.</translation>
+    </message>
+    <message>
+        <source>No devices yet.</source>
+        <translation>No devices yet.</translation>
+    </message>
+    <message>
+        <source>Nothing has been recorded yet.</source>
+        <translation>Nothing has been recorded yet.</translation>
+    </message>
+    <message>
+        <source>Nothing matches your search.</source>
+        <translation>Nothing matches your search.</translation>
+    </message>
+    <message>
+        <source>Under maintenance</source>
+        <translation>Under maintenance</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script. Split tunnelling matches the program it starts: %2</source>
+        <translation>%1 is a launcher script. Split tunnelling matches the program it starts: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</translation>
+    </message>
+    <message>
+        <source>Add the program it starts</source>
+        <translation>Add the program it starts</translation>
+    </message>
 </context>
 </TS>

@@ -953,5 +953,93 @@
         <source>Unavailable</source>
         <translation>در دسترس نیست</translation>
     </message>
+    <message>
+        <source>Disable</source>
+        <translation>غیرفعال کردن</translation>
+    </message>
+    <message>
+        <source>Disable this account?</source>
+        <translation>این حساب غیرفعال شود؟</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and cannot sign in until the account is made active again.</source>
+        <translation>%1 از حساب خارج می‌شود و تا وقتی حساب دوباره فعال نشود نمی‌تواند وارد شود.</translation>
+    </message>
+    <message>
+        <source>Your own account cannot be disabled.</source>
+        <translation>حساب خودتان را نمی‌توانید غیرفعال کنید.</translation>
+    </message>
+    <message>
+        <source>Enter the price as an amount in the chosen currency, such as 9.99.</source>
+        <translation>قیمت را به صورت مبلغی به واحد پول انتخاب‌شده وارد کنید، مثلاً 9.99.</translation>
+    </message>
+    <message>
+        <source>Traffic limit (bytes)</source>
+        <translation>سقف ترافیک (بایت)</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>روزانه</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>هفتگی</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>ماهانه</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>سالانه</translation>
+    </message>
+    <message>
+        <source>One-time</source>
+        <translation>یک‌باره</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>بله</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>خیر</translation>
+    </message>
+    <message>
+        <source>No users yet.</source>
+        <translation>هنوز کاربری نیست.</translation>
+    </message>
+    <message>
+        <source>No plans yet.</source>
+        <translation>هنوز طرحی نیست.</translation>
+    </message>
+    <message>
+        <source>No devices yet.</source>
+        <translation>هنوز دستگاهی نیست.</translation>
+    </message>
+    <message>
+        <source>Nothing has been recorded yet.</source>
+        <translation>هنوز چیزی ثبت نشده است.</translation>
+    </message>
+    <message>
+        <source>Nothing matches your search.</source>
+        <translation>چیزی با جستجوی شما مطابقت ندارد.</translation>
+    </message>
+    <message>
+        <source>Under maintenance</source>
+        <translation>در حال تعمیر و نگهداری</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script. Split tunnelling matches the program it starts: %2</source>
+        <translation>%1 یک اسکریپت راه‌انداز است. تونل‌زنی تقسیم‌شده برنامه‌ای را که این اسکریپت اجرا می‌کند تشخیص می‌دهد: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 یک اسکریپت راه‌انداز است که تونل‌زنی تقسیم‌شده نمی‌تواند آن را تشخیص دهد. به جای آن برنامه‌ای را که اجرا می‌کند انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>Add the program it starts</source>
+        <translation>افزودن برنامه‌ای که اجرا می‌کند</translation>
+    </message>
 </context>
 </TS>

@@ -953,5 +953,93 @@
         <source>Unavailable</source>
         <translation>Недоступен</translation>
     </message>
+    <message>
+        <source>Disable</source>
+        <translation>Отключить</translation>
+    </message>
+    <message>
+        <source>Disable this account?</source>
+        <translation>Отключить эту учётную запись?</translation>
+    </message>
+    <message>
+        <source>%1 will be signed out and cannot sign in until the account is made active again.</source>
+        <translation>%1 будет выведен из системы и не сможет войти, пока учётная запись снова не станет активной.</translation>
+    </message>
+    <message>
+        <source>Your own account cannot be disabled.</source>
+        <translation>Свою учётную запись отключить нельзя.</translation>
+    </message>
+    <message>
+        <source>Enter the price as an amount in the chosen currency, such as 9.99.</source>
+        <translation>Введите цену суммой в выбранной валюте, например 9.99.</translation>
+    </message>
+    <message>
+        <source>Traffic limit (bytes)</source>
+        <translation>Лимит трафика (байт)</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Ежедневно</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Еженедельно</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Ежемесячно</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>Ежегодно</translation>
+    </message>
+    <message>
+        <source>One-time</source>
+        <translation>Разовый</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>No users yet.</source>
+        <translation>Пользователей пока нет.</translation>
+    </message>
+    <message>
+        <source>No plans yet.</source>
+        <translation>Тарифов пока нет.</translation>
+    </message>
+    <message>
+        <source>No devices yet.</source>
+        <translation>Устройств пока нет.</translation>
+    </message>
+    <message>
+        <source>Nothing has been recorded yet.</source>
+        <translation>Пока ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Nothing matches your search.</source>
+        <translation>Ничего не найдено.</translation>
+    </message>
+    <message>
+        <source>Under maintenance</source>
+        <translation>На обслуживании</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script. Split tunnelling matches the program it starts: %2</source>
+        <translation>%1 — скрипт запуска. Раздельное туннелирование распознаёт программу, которую он запускает: %2</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 — скрипт запуска, его раздельное туннелирование распознать не может. Выберите программу, которую он запускает.</translation>
+    </message>
+    <message>
+        <source>Add the program it starts</source>
+        <translation>Добавить запускаемую программу</translation>
+    </message>
 </context>
 </TS>

@@ -9,8 +9,9 @@
 namespace vesk {
 namespace {
 
-// Material blue (500) and, for the dark look, its lighter 200 shade that reads on black.
-const QColor kBlue(0x21, 0x96, 0xF3);
+// Material blue 700, the lightest shade whose text reads on white, and, for the dark look,
+// its lighter 200 shade that reads on black.
+const QColor kBlue(0x19, 0x76, 0xD2);
 const QColor kBlueOnDark(0x90, 0xCA, 0xF9);
 // Material's grey 800, the dark style's own dialog colour.
 const QColor kDarkSurface(0x42, 0x42, 0x42);
@@ -29,6 +30,7 @@ const LookColours kLightColours{
     .strongText = Qt::black,
     .actionFill = QColor(0x15, 0x65, 0xC0),  // blue 800
     .onActionFill = Qt::white,
+    .scrim = QColor(0x30, 0x30, 0x30, 0x99),  // the style's own
 };
 const LookColours kDarkColours{
     .card = QColor(0x2C, 0x2C, 0x2C),
@@ -42,6 +44,8 @@ const LookColours kDarkColours{
     .strongText = Qt::white,
     .actionFill = kBlueOnDark,
     .onActionFill = Qt::black,
+    // The style dims with a light grey in its dark theme, which lightens the window instead.
+    .scrim = QColor(0, 0, 0, 0xB3),
 };
 
 bool platformPrefersDark() {

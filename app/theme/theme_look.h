@@ -21,6 +21,7 @@ struct LookColours {
     QColor strongText;    // the "OPEN" badge
     QColor actionFill;    // filled action buttons ("Upgrade")
     QColor onActionFill;
+    QColor scrim;  // over the window behind a modal dialog
 };
 
 // One of the two looks of the window, in the values the Material style takes: its brightness,
@@ -47,6 +48,7 @@ class ThemeLook : public QObject {
     Q_PROPERTY(QColor strongText READ strongText CONSTANT)
     Q_PROPERTY(QColor actionFill READ actionFill CONSTANT)
     Q_PROPERTY(QColor onActionFill READ onActionFill CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
     ThemeLook(bool dark, QColor seedShade, QColor background, QColor surface, LookColours colours,
@@ -76,6 +78,7 @@ public:
     QColor strongText() const { return colours_.strongText; }
     QColor actionFill() const { return colours_.actionFill; }
     QColor onActionFill() const { return colours_.onActionFill; }
+    QColor scrim() const { return colours_.scrim; }
 
 private:
     bool dark_;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kType = "User";
 constexpr const char* kNotFound = "User not found.";
+constexpr const char* kOwnAccount = "You cannot disable your own account.";
 constexpr auto kMaxId = std::numeric_limits<std::int64_t>::max();
 
 PlanRecord existingPlan(DbConnection& db, std::int64_t planId) {
@@ -135,6 +136,11 @@ void AdminUserRoutes::toggleActive(RequestContext& context) {
     UserRepository users(context.db);
     const auto json = inWriteTransaction(context.db, [&] {
         const auto user = existingUser(context);
+        // A signed-in administrator is active, so switching their own account can only lock
+        // them out of the console, possibly as its last administrator.
+        if (user.id == context.user().id) {
+            throw HttpError::invalid(kOwnAccount);
+        }
         users.setActive(user.id, !user.active);
         const auto json = UserJson::admin(context.db, *users.find(user.id));
         auditChange(context, "toggle_active", kType, user.id, Json{{"active", user.active}},

@@ -4,8 +4,8 @@
 
 namespace vesk::backend {
 
-// Account administration: paged list, create (code sign-in accounts), switch active, assign
-// a plan.
+// Account administration: paged list, create (code sign-in accounts), switch active (never the
+// caller's own account), assign a plan.
 class AdminUserRoutes {
 public:
     static void install(ApiServer& server);

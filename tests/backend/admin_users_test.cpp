@@ -144,6 +144,28 @@ TEST_F(AdminUsersTest, ToggleActiveFlipsTheFlag) {
         404);
 }
 
+TEST_F(AdminUsersTest, AnAdministratorCannotDisableTheirOwnAccount) {
+    const auto self = api().get("/api/me", adminToken()).json;
+    const auto ownPath =
+        "/api/admin/users/" + std::to_string(self["id"].get<std::int64_t>()) + "/toggle-active";
+    const auto refused = api().post(ownPath, Json::object(), adminToken());
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.json["message"], "You cannot disable your own account.");
+    // Still active and still an administrator.
+    EXPECT_EQ(api().get("/api/admin/users?page=1&pageSize=1", adminToken()).status, 200);
+
+    // Another administrator may switch the first one off and on again.
+    const auto other = createCodeUser(uniqueText("A"), {{"is_admin", true}});
+    const auto login = api().post("/api/login_by_code", {{"code", other["code"]}});
+    ASSERT_EQ(login.status, 200) << login.text;
+    const std::string otherToken = login.json["accessToken"];
+    EXPECT_EQ(api().post(ownPath, Json::object(), otherToken).json["active"], false);
+    EXPECT_EQ(api().post(ownPath, Json::object(), otherToken).json["active"], true);
+    const auto otherOwnPath =
+        "/api/admin/users/" + std::to_string(other["id"].get<std::int64_t>()) + "/toggle-active";
+    EXPECT_EQ(api().post(otherOwnPath, Json::object(), otherToken).status, 422);
+}
+
 TEST_F(AdminUsersTest, AssignPlanRecordsTheSubscription) {
     const auto account = signUp();
     const auto path = "/api/admin/users/" + std::to_string(account.id) + "/assign-plan";

@@ -87,6 +87,28 @@ void shootDialog(RunningApp& app, Photographer& photographer, QObject* page, con
             "an admin dialog did not close");
 }
 
+// Opens the server form for a new server and saves it empty: the backend refuses, and the
+// form stays with the reason.
+void shootFailedSave(RunningApp& app, Photographer& photographer, QObject* page) {
+    QMetaObject::invokeMethod(page, "openForm", Q_ARG(QVariant, QVariant()));
+    QObject* dialog = nullptr;
+    require(RunningApp::waitFor([&] {
+                dialog = page->property("form").value<QObject*>();
+                return dialog && dialog->property("opened").toBool();
+            }),
+            "the server form did not open");
+    QMetaObject::invokeMethod(dialog, "submitted");
+    auto* controller = page->property("controller").value<QObject*>();
+    require(RunningApp::waitFor(
+                [&] { return !controller->property("submitFailure").toString().isEmpty(); }),
+            "the empty server was not refused");
+    app.settleFrames();
+    photographer.shoot(QStringLiteral("admin_server_form_refused"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    require(RunningApp::waitFor([&] { return !page->property("form").value<QObject*>(); }),
+            "the server form did not close");
+}
+
 // The administration console signed in as the administrator: its frame, every
 // page and every dialog of its pages.
 void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photographer& photographer) {
@@ -119,6 +141,7 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
     photographer.shoot(QStringLiteral("admin_servers"));
     shootDialog(app, photographer, page, "openForm", firstRecord(page), "form",
                 QStringLiteral("admin_server_form"));
+    shootFailedSave(app, photographer, page);
 
     page = openAdminTab(app, 2);
     photographer.shoot(QStringLiteral("admin_users"));
@@ -126,6 +149,8 @@ void shootAdminConsole(RunningApp& app, const BackendProcess& backend, Photograp
                 QStringLiteral("admin_create_user"));
     shootDialog(app, photographer, page, "openAssignDialog", firstRecord(page), "dialog",
                 QStringLiteral("admin_assign_plan"));
+    shootDialog(app, photographer, page, "openDisableDialog", firstRecord(page), "dialog",
+                QStringLiteral("admin_disable_user"));
 
     // A device without a user besides those of the demo data, for the attach
     // dialog.

@@ -23,6 +23,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(400, parent ? parent.width - 32 : 400)
     modal: true
+    Overlay.modal: Scrim {}
     Material.background: AppTheme.shown.surface
     closePolicy: dialog.controller.resetBusy ? Popup.NoAutoClose
                                              : Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Vesk
 
 // The backend's audit log, newest first, twenty entries a page. An entry opens on a click to
-// show who did it, to what, from where, and the values before and after.
+// show who did it, to what, from where, and what changed, in local dates and plain values.
 Item {
     id: page
     objectName: "adminAuditLogsPage"
@@ -14,6 +14,17 @@ Item {
     // The ids of the entries open, kept while the list is made anew (a reload, a change of
     // language).
     property var openIds: []
+
+    // A value of an entry's change in words.
+    function valueWords(value) {
+        if (value === null || value === undefined || value === "")
+            return "—"
+        if (value === true)
+            return AppLocalizations.yes
+        if (value === false)
+            return AppLocalizations.no
+        return String(value)
+    }
 
     function toggle(id) {
         openIds = openIds.includes(id) ? openIds.filter(open => open !== id) : openIds.concat([id])
@@ -30,6 +41,7 @@ Item {
         anchors.fill: parent
         controller: controller
         namePrefix: "adminAuditLogs"
+        emptyText: AppLocalizations.auditLogEmpty
 
         delegate: ItemDelegate {
             id: entry
@@ -59,11 +71,11 @@ Item {
                             horizontalAlignment: Text.AlignLeft
                         }
                         Label {
+                            objectName: "auditSubtitle"
                             Layout.fillWidth: true
                             text: (entry.modelData.auditableType === null
                                    ? "-" : entry.modelData.auditableType) + " • "
-                                  + (entry.modelData.createdAt === null
-                                     ? "" : entry.modelData.createdAt)
+                                  + entry.details.when
                             opacity: 0.7
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
@@ -91,10 +103,15 @@ Item {
                                 + (entry.modelData.ipAddress === null
                                    ? "-" : entry.modelData.ipAddress)
                         ]
-                        if (entry.details.old !== undefined && entry.details.old !== null)
-                            lines.push(AppLocalizations.old + ": " + entry.details.old)
-                        if (entry.details.new !== undefined && entry.details.new !== null)
-                            lines.push(AppLocalizations.newValue + ": " + entry.details.new)
+                        for (const change of entry.details.changes) {
+                            const before = change.before === undefined
+                                    ? "" : page.valueWords(change.before)
+                            const after = change.after === undefined
+                                    ? "" : page.valueWords(change.after)
+                            lines.push(change.label + ": "
+                                       + (before === "" ? after
+                                          : after === "" ? before : before + " → " + after))
+                        }
                         return lines.join("\n")
                     }
                 }

@@ -6,7 +6,7 @@ import Vesk
 
 // The registered client devices, ten a page with search: create, edit and delete a device,
 // reset its traffic, attach a user to it or detach the user. The texts on the cards are
-// English in every language. Failures show in a snack bar.
+// English in every language. Failures show in a snack bar, or in the dialog while one is open.
 Item {
     id: page
     objectName: "adminDevicesPage"
@@ -54,6 +54,7 @@ Item {
         controller: controller
         namePrefix: "adminDevices"
         searchHint: "Search devices"
+        emptyText: AppLocalizations.noDevicesYet
         createText: "New"
         onCreateClicked: page.openForm(null)
 
@@ -149,7 +150,8 @@ Item {
         id: formComponent
         DeviceFormDialog {
             id: form
-            onAccepted: controller.save(form.device, form.values)
+            controller: controller
+            onSubmitted: controller.save(form.device, form.values)
             onClosed: {
                 page.dialog = null
                 form.destroy()
@@ -160,7 +162,12 @@ Item {
         id: attachComponent
         AttachUserDialog {
             id: attachDialog
-            onAccepted: controller.attachUser(attachDialog.device.id, attachDialog.userId)
+            controller: controller
+            // Without a user chosen there is nothing to send.
+            onSubmitted: {
+                if (!controller.attachUser(attachDialog.device.id, attachDialog.userId))
+                    attachDialog.close()
+            }
             onClosed: {
                 page.dialog = null
                 attachDialog.destroy()

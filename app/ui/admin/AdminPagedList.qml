@@ -20,6 +20,8 @@ ColumnLayout {
     property int createIcon: 0
     // The prefix of the object names of the frame's controls.
     property string namePrefix: "admin"
+    // What an empty list says when no search text was given.
+    property string emptyText
 
     signal createClicked
 
@@ -97,6 +99,18 @@ ColumnLayout {
         bottomMargin: 4
         model: frame.controller.records
         ScrollBar.vertical: ScrollBar {}
+
+        Label {
+            objectName: frame.namePrefix + "Empty"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            visible: list.count === 0 && !frame.controller.loading
+            text: frame.controller.search.trim() !== "" ? AppLocalizations.nothingMatchesSearch
+                                                        : frame.emptyText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            opacity: 0.7
+        }
     }
 
     RowLayout {

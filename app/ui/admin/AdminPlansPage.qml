@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Vesk
 
 // The subscription plans, ten a page with search: create, edit and delete. Failures show in a
-// snack bar.
+// snack bar, or in the plan form while it is open.
 Item {
     id: page
     objectName: "adminPlansPage"
@@ -25,6 +25,8 @@ Item {
     function openForm(plan) {
         form = formComponent.createObject(page, {
             "plan": plan,
+            "currencyChoices": controller.currencyChoices(plan && plan.currency ? plan.currency
+                                                                                : ""),
             // A script object of its own, which the form's fields change in place.
             "values": Object.assign({}, controller.formValues(plan))
         })
@@ -36,6 +38,7 @@ Item {
         controller: controller
         namePrefix: "adminPlans"
         searchHint: AppLocalizations.searchPlans
+        emptyText: AppLocalizations.noPlansYet
         createText: AppLocalizations.newItem
         onCreateClicked: page.openForm(null)
 
@@ -65,8 +68,8 @@ Item {
                     Label {
                         objectName: "adminPlanDetails"
                         Layout.fillWidth: true
-                        text: entry.modelData.key + " • " + entry.modelData.priceCents + " • "
-                              + (entry.modelData.interval ? entry.modelData.interval : "-")
+                        text: entry.modelData.key + " • " + controller.priceText(entry.modelData)
+                              + " • " + AppLocalizations.intervalWords(entry.modelData.interval)
                         opacity: 0.7
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
@@ -96,7 +99,11 @@ Item {
         id: formComponent
         PlanFormDialog {
             id: form
-            onAccepted: controller.save(form.plan, form.values)
+            controller: controller
+            onSubmitted: {
+                if (!controller.save(form.plan, form.values))
+                    controller.refuse(AppLocalizations.priceIsNoAmount)
+            }
             onClosed: {
                 page.form = null
                 form.destroy()

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Vesk
 
 // The servers of the backend with create, edit and delete. The list loads when the page starts
-// and again after every change; failures show in a snack bar.
+// and again after every change; failures show in a snack bar, or in the form while it is open.
 Item {
     id: page
     objectName: "adminServersPage"
@@ -76,17 +76,41 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: entry.modelData.name
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
+                            spacing: 8
+                            Label {
+                                Layout.fillWidth: true
+                                text: entry.modelData.name
+                                font.pixelSize: 16
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                            // A server switched off for maintenance is not offered to users.
+                            Label {
+                                objectName: "adminServerMaintenance"
+                                visible: !entry.modelData.available
+                                text: AppLocalizations.underMaintenance
+                                color: AppTheme.shown.negativeText
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                leftPadding: 6
+                                rightPadding: 6
+                                topPadding: 2
+                                bottomPadding: 2
+                                background: Rectangle {
+                                    radius: 4
+                                    color: "transparent"
+                                    border.color: AppTheme.shown.negativeText
+                                }
+                            }
                         }
                         Label {
                             Layout.fillWidth: true
                             text: entry.modelData.host + ":" + entry.modelData.port + " • "
-                                  + entry.modelData.country + " • " + entry.modelData.serverPaymentType
+                                  + entry.modelData.country + " • "
+                                  + (entry.modelData.serverPaymentType === "paid"
+                                     ? AppLocalizations.paid : AppLocalizations.free)
                             opacity: 0.7
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
@@ -126,8 +150,12 @@ Item {
         id: formComponent
         ServerFormDialog {
             id: form
-            onAccepted: controller.save(form.server, form.values)
-            onClosed: form.destroy()
+            controller: controller
+            onSubmitted: controller.save(form.server, form.values)
+            onClosed: {
+                page.form = null
+                form.destroy()
+            }
         }
     }
 }

@@ -5,7 +5,9 @@ import QtQuick.Layouts
 import Vesk
 
 // The backend's user accounts, ten a page with search: create a code-login user, switch a user
-// active or inactive, assign a plan. Failures show in a snack bar.
+// active or inactive (switching off asks first; the signed-in administrator's own account cannot
+// be switched off), assign a plan. Failures of the cards show in a snack bar, those of a dialog
+// in the dialog.
 Item {
     id: page
     objectName: "adminUsersPage"
@@ -37,11 +39,17 @@ Item {
         dialog.open()
     }
 
+    function openDisableDialog(user) {
+        dialog = disableComponent.createObject(page, { "user": user })
+        dialog.open()
+    }
+
     AdminPagedList {
         anchors.fill: parent
         controller: controller
         namePrefix: "adminUsers"
         searchHint: AppLocalizations.searchUsers
+        emptyText: AppLocalizations.noUsersYet
         createText: AppLocalizations.create
         createIcon: 0xe7fe // person_add
         onCreateClicked: page.openCreateDialog()
@@ -49,6 +57,8 @@ Item {
         delegate: RaisedCard {
             id: card
             required property var modelData
+            readonly property bool ownAccount: AuthProvider.isAuthenticated
+                                               && AuthProvider.user.id === modelData.id
 
             objectName: "adminUser_" + modelData.id
             width: ListView.view.width - 16
@@ -85,15 +95,37 @@ Item {
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
-                    // Shows the stored state only: a change goes to the backend and the switch
-                    // follows the reloaded page.
-                    Switch {
-                        id: activeSwitch
-                        objectName: "adminUserActive"
-                        checked: card.modelData.active
-                        onToggled: {
-                            activeSwitch.checked = Qt.binding(() => card.modelData.active)
-                            controller.toggleActive(card.modelData.id)
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.maximumWidth: 180
+                        spacing: 0
+
+                        // Shows the stored state only: a change goes to the backend (switching
+                        // off after a question) and the switch follows the reloaded page.
+                        Switch {
+                            id: activeSwitch
+                            objectName: "adminUserActive"
+                            Layout.alignment: Qt.AlignRight
+                            text: AppLocalizations.active
+                            checked: card.modelData.active
+                            enabled: !card.ownAccount
+                            onToggled: {
+                                activeSwitch.checked = Qt.binding(() => card.modelData.active)
+                                if (card.modelData.active)
+                                    page.openDisableDialog(card.modelData)
+                                else
+                                    controller.toggleActive(card.modelData.id)
+                            }
+                        }
+                        Label {
+                            objectName: "adminUserOwnAccount"
+                            visible: card.ownAccount
+                            Layout.fillWidth: true
+                            text: AppLocalizations.ownAccountStaysActive
+                            font.pixelSize: 12
+                            opacity: 0.7
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignRight
                         }
                     }
                 }
@@ -127,7 +159,8 @@ Item {
         id: createComponent
         CreateUserDialog {
             id: createDialog
-            onAccepted: {
+            controller: controller
+            onSubmitted: {
                 if (!controller.createUser(createDialog.code, createDialog.planId,
                                            createDialog.subscription, createDialog.active,
                                            createDialog.isAdmin))
@@ -143,11 +176,28 @@ Item {
         id: assignComponent
         AssignPlanDialog {
             id: assignDialog
-            onAccepted: controller.assignPlan(assignDialog.user.id, assignDialog.planId,
-                                              assignDialog.notes)
+            controller: controller
+            // Without a plan chosen there is nothing to send.
+            onSubmitted: {
+                if (!controller.assignPlan(assignDialog.user.id, assignDialog.planId,
+                                           assignDialog.notes))
+                    assignDialog.close()
+            }
             onClosed: {
                 page.dialog = null
                 assignDialog.destroy()
+            }
+        }
+    }
+    Component {
+        id: disableComponent
+        DisableUserDialog {
+            id: disableDialog
+            controller: controller
+            onSubmitted: controller.disableUser(disableDialog.user.id)
+            onClosed: {
+                page.dialog = null
+                disableDialog.destroy()
             }
         }
     }

@@ -7,14 +7,14 @@ import Vesk
 
 // The server form: 29 controls in one scrolling column, "Cancel" and "Save". It edits
 // `values` (keyed by the server body's JSON keys, as the page's controller gives them) in
-// place; whoever opened it sends them on `accepted`. There is no validation.
-Dialog {
+// place; whoever opened it sends them on `submitted`. There is no validation.
+AdminFormDialog {
     id: dialog
     objectName: "serverFormDialog"
+    namePrefix: "serverForm"
 
     // The server edited (an adminVpnServer value), or null for a new one.
     property var server: null
-    property var values: ({})
 
     function setValue(key, value) {
         values[key] = value
@@ -22,7 +22,7 @@ Dialog {
 
     // The controls in order: kind "text" (the default), "number", "secret", "payment" or
     // "switch". Labels marked English stay English in every language.
-    readonly property var fields: [
+    readonly property var controls: [
         { "key": "name", "label": AppLocalizations.name },
         { "key": "host", "label": AppLocalizations.host },
         { "key": "port", "label": AppLocalizations.port, "kind": "number" },
@@ -55,125 +55,82 @@ Dialog {
     ]
 
     title: server ? AppLocalizations.editServer : AppLocalizations.createServer
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
     height: Math.min(parent.height - 32, 720)
-    padding: 0
-    topPadding: 0
 
-    ScrollView {
-        id: scroller
-        anchors.fill: parent
-        clip: true
-        contentWidth: availableWidth
+    Repeater {
+        model: dialog.controls
 
+        // One control of the kind the field asks for; the other two stay hidden.
         ColumnLayout {
-            width: scroller.availableWidth
-            spacing: 4
+            id: control
+            required property var modelData
+            readonly property string key: modelData.key
+            readonly property string kind: modelData.kind || "text"
+            readonly property bool textual: kind === "text" || kind === "number"
+                                            || kind === "secret"
 
-            Repeater {
-                model: dialog.fields
+            Layout.fillWidth: true
+            spacing: 0
 
-                // One control of the kind the field asks for; the other two stay hidden.
-                ColumnLayout {
-                    id: control
-                    required property var modelData
-                    readonly property string key: modelData.key
-                    readonly property string kind: modelData.kind || "text"
-                    readonly property bool textual: kind === "text" || kind === "number"
-                                                    || kind === "secret"
+            Label {
+                visible: control.textual
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: control.modelData.label
+                font.pixelSize: 12
+                opacity: 0.7
+                horizontalAlignment: Text.AlignLeft
+            }
+            TextField {
+                objectName: control.textual ? "serverInput_" + control.key : ""
+                visible: control.textual
+                Layout.fillWidth: true
+                topPadding: 4
+                text: control.textual ? dialog.values[control.key] : ""
+                // A stored key is never sent back: typing replaces it, an empty field
+                // keeps it.
+                placeholderText: control.kind === "secret" && dialog.server
+                                 && dialog.server.sshKeySet
+                                 ? AppLocalizations.sshKeyUnchanged : ""
+                echoMode: control.kind === "secret" ? TextInput.Password : TextInput.Normal
+                inputMethodHints: control.kind === "number" ? Qt.ImhFormattedNumbersOnly
+                                                            : Qt.ImhNone
+                horizontalAlignment: TextInput.AlignLeft
+                onTextEdited: dialog.setValue(control.key, text)
+            }
 
+            Switch {
+                objectName: control.kind === "switch" ? "serverInput_" + control.key : ""
+                visible: control.kind === "switch"
+                text: control.modelData.label
+                checked: control.kind === "switch" && dialog.values[control.key]
+                onToggled: dialog.setValue(control.key, checked)
+            }
+
+            RowLayout {
+                visible: control.kind === "payment"
+                Layout.topMargin: 8
+
+                Label {
+                    text: control.modelData.label
+                }
+                ComboBox {
+                    objectName: control.kind === "payment" ? "serverInput_" + control.key
+                                                           : ""
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 0
-
-                    Label {
-                        visible: control.textual
-                        Layout.fillWidth: true
-                        Layout.topMargin: 8
-                        text: control.modelData.label
-                        font.pixelSize: 12
-                        opacity: 0.7
-                        horizontalAlignment: Text.AlignLeft
+                    textRole: "text"
+                    valueRole: "value"
+                    model: [
+                        { "text": AppLocalizations.free, "value": "free" },
+                        { "text": AppLocalizations.paid, "value": "paid" }
+                    ]
+                    Component.onCompleted: {
+                        currentIndex = Math.max(0, indexOfValue(dialog.values[control.key]))
                     }
-                    TextField {
-                        objectName: control.textual ? "serverInput_" + control.key : ""
-                        visible: control.textual
-                        Layout.fillWidth: true
-                        topPadding: 4
-                        text: control.textual ? dialog.values[control.key] : ""
-                        // A stored key is never sent back: typing replaces it, an empty field
-                        // keeps it.
-                        placeholderText: control.kind === "secret" && dialog.server
-                                         && dialog.server.sshKeySet
-                                         ? AppLocalizations.sshKeyUnchanged : ""
-                        echoMode: control.kind === "secret" ? TextInput.Password : TextInput.Normal
-                        inputMethodHints: control.kind === "number" ? Qt.ImhFormattedNumbersOnly
-                                                                    : Qt.ImhNone
-                        horizontalAlignment: TextInput.AlignLeft
-                        onTextEdited: dialog.setValue(control.key, text)
-                    }
-
-                    Switch {
-                        objectName: control.kind === "switch" ? "serverInput_" + control.key : ""
-                        visible: control.kind === "switch"
-                        text: control.modelData.label
-                        checked: control.kind === "switch" && dialog.values[control.key]
-                        onToggled: dialog.setValue(control.key, checked)
-                    }
-
-                    RowLayout {
-                        visible: control.kind === "payment"
-                        Layout.topMargin: 8
-
-                        Label {
-                            text: control.modelData.label
-                        }
-                        ComboBox {
-                            objectName: control.kind === "payment" ? "serverInput_" + control.key
-                                                                   : ""
-                            Layout.fillWidth: true
-                            textRole: "text"
-                            valueRole: "value"
-                            model: [
-                                { "text": AppLocalizations.free, "value": "free" },
-                                { "text": AppLocalizations.paid, "value": "paid" }
-                            ]
-                            Component.onCompleted: {
-                                currentIndex = Math.max(0, indexOfValue(dialog.values[control.key]))
-                            }
-                            onActivated: dialog.setValue(control.key, currentValue)
-                        }
-                    }
+                    onActivated: dialog.setValue(control.key, currentValue)
                 }
             }
-        }
-    }
-
-    footer: RowLayout {
-        spacing: 8
-
-        Item {
-            Layout.fillWidth: true
-        }
-        Button {
-            objectName: "serverFormCancel"
-            Layout.bottomMargin: 8
-            text: AppLocalizations.cancel
-            flat: true
-            onClicked: dialog.reject()
-        }
-        Button {
-            objectName: "serverFormSave"
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 8
-            text: AppLocalizations.save
-            flat: true
-            onClicked: dialog.accept()
         }
     }
 }

@@ -1,8 +1,10 @@
 #include "app/ui/admin/admin_audit_logs_controller.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include "app/model/record_values.h"
+#include "app/utils/iso_time.h"
 
 namespace vesk {
 namespace {
@@ -11,8 +13,53 @@ QString idText(const Json& value) {
     return value.is_null() ? QStringLiteral("-") : AdminAuditLogsController::valueText(value);
 }
 
-QVariant valuesText(const std::optional<Json>& values) {
-    return values ? QVariant(AdminAuditLogsController::valueText(*values)) : QVariant();
+QString localTime(const QString& text) {
+    const std::optional<QDateTime> moment = parseIsoDateTime(text);
+    return moment ? QLocale().toString(moment->toLocalTime(), QLocale::ShortFormat) : text;
+}
+
+QVariant readable(const Json& value) {
+    if (value.is_null())
+        return QVariant::fromValue(nullptr);
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_string())
+        return localTime(QString::fromStdString(value.get<std::string>()));
+    return AdminAuditLogsController::valueText(value);
+}
+
+// "traffic_limit" as "Traffic limit".
+QString labelOf(const std::string& key) {
+    QString label = QString::fromStdString(key).replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!label.isEmpty())
+        label[0] = label[0].toUpper();
+    return label;
+}
+
+QVariantList changesOf(const std::optional<Json>& before, const std::optional<Json>& after) {
+    const Json none = Json::object();
+    const Json& old = before ? *before : none;
+    const Json& fresh = after ? *after : none;
+    QVariantList changes;
+    const auto add = [&](const std::string& key) {
+        const bool inOld = old.contains(key);
+        const bool inNew = fresh.contains(key);
+        if (inOld && inNew && old[key] == fresh[key])
+            return;
+        QVariantMap change{{QStringLiteral("label"), labelOf(key)}};
+        if (inOld)
+            change.insert(QStringLiteral("before"), readable(old[key]));
+        if (inNew)
+            change.insert(QStringLiteral("after"), readable(fresh[key]));
+        changes.append(change);
+    };
+    for (const auto& [key, value] : old.items())
+        add(key);
+    for (const auto& [key, value] : fresh.items()) {
+        if (!old.contains(key))
+            add(key);
+    }
+    return changes;
 }
 
 }  // namespace
@@ -40,8 +87,8 @@ QVariantMap AdminAuditLogsController::detailTexts(const QVariant& log) const {
         optionalRecord<AdminAuditLog>(log, "AdminAuditLog").value_or(AdminAuditLog{});
     return {{QStringLiteral("user"), idText(entry.userId)},
             {QStringLiteral("entityId"), idText(entry.auditableId)},
-            {QStringLiteral("old"), valuesText(entry.oldValues)},
-            {QStringLiteral("new"), valuesText(entry.newValues)}};
+            {QStringLiteral("when"), entry.createdAt ? localTime(*entry.createdAt) : QString()},
+            {QStringLiteral("changes"), changesOf(entry.oldValues, entry.newValues)}};
 }
 
 QCoro::Task<AdminListController::Loaded> AdminAuditLogsController::fetch(AdminApiService api,

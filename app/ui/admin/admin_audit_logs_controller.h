@@ -18,8 +18,12 @@ class AdminAuditLogsController : public vesk::AdminListController {
 public:
     using AdminListController::AdminListController;
 
-    // For `log` (an AdminAuditLog value): "user" and "entityId" as texts ("-" when none), and
-    // "old" and "new" as the text form of the values, or null when the entry has none.
+    // For `log` (an AdminAuditLog value): "user" and "entityId" as texts ("-" when none),
+    // "when" as the local date and time ("" when none), and "changes": one {"label", "before",
+    // "after"} per value the entry records, in the backend's order. A changed value has both,
+    // a created one only "after", a removed one only "before"; values that stayed the same are
+    // left out. Each value is readable: booleans stay booleans (the view words them), moments
+    // are local dates, nested objects are written as {key: value}, none is null.
     Q_INVOKABLE QVariantMap detailTexts(const QVariant& log) const;
 
     // A JSON value as the log shows it: texts without quotes, objects as {key: value, ...}

@@ -21,9 +21,9 @@ void AdminDevicesController::save(const QVariant& device, const QVariantMap& val
     const std::optional<AdminDevice> edited = optionalDevice(device);
     Json body = device_form::body(values);
     if (edited)
-        change(withoutAnswer(api().updateDevice(edited->id, std::move(body))));
+        submit(withoutAnswer(api().updateDevice(edited->id, std::move(body))));
     else
-        change(withoutAnswer(api().createDevice(std::move(body))));
+        submit(withoutAnswer(api().createDevice(std::move(body))));
 }
 
 void AdminDevicesController::deleteDevice(qint64 id) {
@@ -34,11 +34,12 @@ void AdminDevicesController::resetTraffic(qint64 id) {
     change(withoutAnswer(api().resetDeviceTraffic(id)));
 }
 
-void AdminDevicesController::attachUser(qint64 deviceId, const QVariant& userId) {
+bool AdminDevicesController::attachUser(qint64 deviceId, const QVariant& userId) {
     const std::optional<qint64> user = form_values::chosenId(userId);
     if (!user)
-        return;
-    change(withoutAnswer(api().attachUserToDevice(deviceId, *user)));
+        return false;
+    submit(withoutAnswer(api().attachUserToDevice(deviceId, *user)));
+    return true;
 }
 
 void AdminDevicesController::detachUser(qint64 deviceId) {

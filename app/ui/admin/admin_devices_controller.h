@@ -26,8 +26,8 @@ public:
     // At once, without asking.
     Q_INVOKABLE void deleteDevice(qint64 id);
     Q_INVOKABLE void resetTraffic(qint64 id);
-    // Nothing is sent when `userId` is null.
-    Q_INVOKABLE void attachUser(qint64 deviceId, const QVariant& userId);
+    // Nothing is sent when `userId` is null; answers whether something was.
+    Q_INVOKABLE bool attachUser(qint64 deviceId, const QVariant& userId);
     Q_INVOKABLE void detachUser(qint64 deviceId);
 
 protected:

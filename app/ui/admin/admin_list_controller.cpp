@@ -59,11 +59,25 @@ QCoro::Task<> AdminListController::takeLoad(QPointer<AdminListController> self, 
 }
 
 void AdminListController::change(QCoro::Task<> task, bool thenFirstPage) {
-    detach(changeThenReload(this, std::move(task), thenFirstPage));
+    detach(changeThenReload(this, std::move(task), thenFirstPage, Origin::Page));
+}
+
+void AdminListController::submit(QCoro::Task<> task, bool thenFirstPage) {
+    setSubmitting(true, QString());
+    detach(changeThenReload(this, std::move(task), thenFirstPage, Origin::Dialog));
+}
+
+void AdminListController::clearSubmitFailure() {
+    setSubmitting(submitting_, QString());
+}
+
+void AdminListController::refuse(const QString& reason) {
+    setSubmitting(false, reason);
 }
 
 QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController> self,
-                                                    QCoro::Task<> task, bool thenFirstPage) {
+                                                    QCoro::Task<> task, bool thenFirstPage,
+                                                    Origin origin) {
     std::optional<QString> failure;
     try {
         co_await std::move(task);
@@ -75,9 +89,16 @@ QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController
             reportZoneError(*failure);
         co_return;
     }
-    if (failure)
+    if (origin == Origin::Dialog) {
+        self->setSubmitting(false, failure.value_or(QString()));
+        if (failure)
+            reportZoneError(*failure);
+        else
+            Q_EMIT self->submitSucceeded();
+    } else if (failure) {
         self->report(*failure);
-    else
+    }
+    if (!failure && self)
         self->load(thenFirstPage ? 1 : self->currentPage_);
 }
 
@@ -86,6 +107,14 @@ void AdminListController::setLoading(bool loading) {
         return;
     loading_ = loading;
     Q_EMIT loadingChanged();
+}
+
+void AdminListController::setSubmitting(bool submitting, const QString& failure) {
+    if (submitting_ == submitting && submitFailure_ == failure)
+        return;
+    submitting_ = submitting;
+    submitFailure_ = failure;
+    Q_EMIT submittingChanged();
 }
 
 void AdminListController::report(const QString& failureText) {

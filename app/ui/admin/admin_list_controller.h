@@ -41,6 +41,10 @@ class AdminListController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int lastPage READ lastPage NOTIFY pagesChanged)
     Q_PROPERTY(bool hasPreviousPage READ hasPreviousPage NOTIFY pagesChanged)
     Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY pagesChanged)
+    // A change sent from a dialog runs while the dialog stays open; after a failure the dialog
+    // keeps what was typed and shows `submitFailure`, and `submitSucceeded` tells it to close.
+    Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
+    Q_PROPERTY(QString submitFailure READ submitFailure NOTIFY submittingChanged)
 
 public:
     using QObject::QObject;
@@ -51,12 +55,18 @@ public:
     int lastPage() const { return lastPage_; }
     bool hasPreviousPage() const { return currentPage_ >= 2; }
     bool hasNextPage() const { return currentPage_ < lastPage_; }
+    bool submitting() const { return submitting_; }
+    const QString& submitFailure() const { return submitFailure_; }
 
     // Loads `page` with the search text as it is now.
     Q_INVOKABLE void load(int page = 1);
     Q_INVOKABLE void reload() { load(currentPage_); }
     Q_INVOKABLE void loadPreviousPage() { load(currentPage_ - 1); }
     Q_INVOKABLE void loadNextPage() { load(currentPage_ + 1); }
+    // Forgets the last dialog's failure, for the next dialog.
+    Q_INVOKABLE void clearSubmitFailure();
+    // Shows `reason` in the open dialog, for what the dialog refuses before sending anything.
+    Q_INVOKABLE void refuse(const QString& reason);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -67,6 +77,9 @@ Q_SIGNALS:
     void loadingChanged();
     void recordsChanged();
     void pagesChanged();
+    void submittingChanged();
+    // A change sent from a dialog succeeded.
+    void submitSucceeded();
     // A load or a change failed; `failureText` is the failure's text form.
     void failed(const QString& failureText);
 
@@ -87,6 +100,9 @@ protected:
     // Runs a change made from the page; when it succeeds the current page is loaded again, or
     // page 1 with `thenFirstPage`.
     void change(QCoro::Task<> task, bool thenFirstPage = false);
+    // The same for a change sent from a dialog: its failure goes to `submitFailure` instead of
+    // `failed`.
+    void submit(QCoro::Task<> task, bool thenFirstPage = false);
 
     // A change whose answer the page does not need (it reloads instead).
     template <typename Answer>
@@ -112,9 +128,11 @@ protected:
 private:
     static QCoro::Task<> takeLoad(QPointer<AdminListController> self, quint64 request,
                                   QCoro::Task<Loaded> loading);
+    enum class Origin { Page, Dialog };
     static QCoro::Task<> changeThenReload(QPointer<AdminListController> self, QCoro::Task<> task,
-                                          bool thenFirstPage);
+                                          bool thenFirstPage, Origin origin);
     void setLoading(bool loading);
+    void setSubmitting(bool submitting, const QString& failure);
     void report(const QString& failureText);
 
     ApiProvider* apiProvider_ = nullptr;
@@ -123,6 +141,8 @@ private:
     QVariantList records_;
     int currentPage_ = 1;
     int lastPage_ = 1;
+    bool submitting_ = false;
+    QString submitFailure_;
     // Counts the loads started; only the answer of the newest is taken.
     quint64 latestLoad_ = 0;
 };

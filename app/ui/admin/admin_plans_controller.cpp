@@ -2,6 +2,7 @@
 
 #include "app/model/record_values.h"
 #include "app/ui/admin/plan_form.h"
+#include "app/utils/money.h"
 
 namespace vesk {
 namespace {
@@ -16,13 +17,37 @@ QVariantMap AdminPlansController::formValues(const QVariant& plan) const {
     return plan_form::initialValues(optionalPlan(plan));
 }
 
-void AdminPlansController::save(const QVariant& plan, const QVariantMap& values) {
+bool AdminPlansController::save(const QVariant& plan, const QVariantMap& values) {
     const std::optional<AdminPlan> edited = optionalPlan(plan);
-    Json body = plan_form::body(values);
+    std::optional<Json> body = plan_form::body(values);
+    if (!body)
+        return false;
     if (edited)
-        change(withoutAnswer(api().updatePlan(edited->id, std::move(body))));
+        submit(withoutAnswer(api().updatePlan(edited->id, std::move(*body))));
     else
-        change(withoutAnswer(api().createPlan(std::move(body))));
+        submit(withoutAnswer(api().createPlan(std::move(*body))));
+    return true;
+}
+
+QVariantList AdminPlansController::currencyChoices(const QString& current) const {
+    QStringList codes = plan_form::offeredCurrencies();
+    if (!current.isEmpty() && !codes.contains(current))
+        codes.append(current);
+    QVariantList choices;
+    for (const QString& code : codes) {
+        const QString upper = code.toUpper();
+        const QString symbol = money::symbol(code);
+        choices.append(
+            QVariantMap{{QStringLiteral("value"), code},
+                        {QStringLiteral("text"),
+                         symbol == upper ? upper : QStringLiteral("%1 (%2)").arg(upper, symbol)}});
+    }
+    return choices;
+}
+
+QString AdminPlansController::priceText(const QVariant& plan) const {
+    const AdminPlan shown = optionalPlan(plan).value_or(AdminPlan{});
+    return money::format(shown.priceCents, shown.currency.value_or(QString()));
 }
 
 void AdminPlansController::deletePlan(qint64 id) {

@@ -25,7 +25,7 @@ QVariantMap AdminServersController::formValues(const QVariant& server) const {
 
 void AdminServersController::save(const QVariant& server, const QVariantMap& values) {
     const std::optional<AdminVpnServer> edited = optionalAdminServer(server);
-    change(send(api(), edited ? std::optional<qint64>(edited->id) : std::nullopt,
+    submit(send(api(), edited ? std::optional<qint64>(edited->id) : std::nullopt,
                 server_form::body(values)));
 }
 

@@ -15,7 +15,7 @@ bool AdminUsersController::createUser(const QString& code, const QVariant& planI
                  {"is_admin", isAdmin},
                  {"plan_id", plan ? Json(*plan) : Json(nullptr)},
                  {"subscription", subscription.toStdString()}};
-    change(withoutAnswer(api().createUser(std::move(body))), true);
+    submit(withoutAnswer(api().createUser(std::move(body))), true);
     return true;
 }
 
@@ -23,11 +23,16 @@ void AdminUsersController::toggleActive(qint64 id) {
     change(withoutAnswer(api().toggleUserActive(id)));
 }
 
-void AdminUsersController::assignPlan(qint64 userId, const QVariant& planId, const QString& notes) {
+void AdminUsersController::disableUser(qint64 id) {
+    submit(withoutAnswer(api().toggleUserActive(id)));
+}
+
+bool AdminUsersController::assignPlan(qint64 userId, const QVariant& planId, const QString& notes) {
     const std::optional<qint64> plan = form_values::chosenId(planId);
     if (!plan)
-        return;
-    change(withoutAnswer(api().assignPlanToUser(userId, *plan, notes.trimmed())));
+        return false;
+    submit(withoutAnswer(api().assignPlanToUser(userId, *plan, notes.trimmed())));
+    return true;
 }
 
 QCoro::Task<AdminListController::Loaded> AdminUsersController::fetchPage(AdminApiService api,

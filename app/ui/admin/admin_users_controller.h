@@ -22,9 +22,12 @@ public:
     // id or null.
     Q_INVOKABLE bool createUser(const QString& code, const QVariant& planId,
                                 const QString& subscription, bool active, bool isAdmin);
+    // Switches an account on or off from its card.
     Q_INVOKABLE void toggleActive(qint64 id);
-    // Nothing is sent when `planId` is null.
-    Q_INVOKABLE void assignPlan(qint64 userId, const QVariant& planId, const QString& notes);
+    // Switches an active account off, from the dialog that asked first.
+    Q_INVOKABLE void disableUser(qint64 id);
+    // Nothing is sent when `planId` is null; answers whether something was.
+    Q_INVOKABLE bool assignPlan(qint64 userId, const QVariant& planId, const QString& notes);
 
     // One page of the users that match `search`, newest first.
     static QCoro::Task<Loaded> fetchPage(AdminApiService api, int page, int pageSize,

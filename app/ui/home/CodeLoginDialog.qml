@@ -22,6 +22,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Scrim {}
     Material.background: AppTheme.shown.surface
     closePolicy: Popup.NoAutoClose
     title: AppLocalizations.accessCode

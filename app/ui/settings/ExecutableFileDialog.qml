@@ -26,6 +26,7 @@ Dialog {
     width: Math.min(parent ? parent.width - 32 : 560, 560)
     height: parent ? parent.height - 64 : 480
     modal: true
+    Overlay.modal: Scrim {}
     Material.background: AppTheme.shown.surface
     standardButtons: Dialog.Cancel
     onRejected: answer("")

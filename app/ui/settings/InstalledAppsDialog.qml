@@ -18,6 +18,7 @@ Dialog {
     width: Math.min(parent.width - 32, 520)
     height: parent.height - 64
     modal: true
+    Overlay.modal: Scrim {}
     Material.background: AppTheme.shown.surface
     title: AppLocalizations.installedApps
     standardButtons: Dialog.Cancel

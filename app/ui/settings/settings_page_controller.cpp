@@ -1,5 +1,7 @@
 #include "app/ui/settings/settings_page_controller.h"
 
+#include "app/ui/settings/launcher_script.h"
+
 #include <QTimer>
 #include <QVariantMap>
 
@@ -129,16 +131,33 @@ QCoro::Task<> SettingsPageController::browseSteps(QPointer<SettingsPageControlle
 }
 
 bool SettingsPageController::addExecutable(const QString& path) {
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || !isAcceptedExecutable(trimmed, rule_))
+    QString program = path.trimmed();
+    if (program.isEmpty() || !isAcceptedExecutable(program, rule_))
         return false;
-    if (!settings_.selectedApps.contains(trimmed)) {
-        settings_.selectedApps.append(trimmed);
+    if (rule_ == ExecutableRule::executableFile) {
+        const ResolvedProgram resolved = resolveProgram(program);
+        if (resolved.path.isEmpty() || !isAcceptedExecutable(resolved.path, rule_))
+            return false;
+        setLauncher(resolved.script ? resolved.path : QString(), resolved.startedProgram);
+        if (resolved.script)
+            return false;
+        program = resolved.path;
+    }
+    if (!settings_.selectedApps.contains(program)) {
+        settings_.selectedApps.append(program);
         Q_EMIT selectedAppsChanged();
     }
-    executablePath_ = trimmed;
+    executablePath_ = program;
     Q_EMIT executablePathChanged();
     return true;
+}
+
+void SettingsPageController::setLauncher(const QString& script, const QString& startedProgram) {
+    if (launcherScript_ == script && launcherTarget_ == startedProgram)
+        return;
+    launcherScript_ = script;
+    launcherTarget_ = startedProgram;
+    Q_EMIT launcherChanged();
 }
 
 void SettingsPageController::removeExecutable(const QString& path) {

@@ -45,6 +45,10 @@ class SettingsPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool everythingUsesTunnel READ everythingUsesTunnel NOTIFY selectedAppsChanged)
     // The program added last, for the path field.
     Q_PROPERTY(QString executablePath READ executablePath NOTIFY executablePathChanged)
+    // The launcher script last refused, and the program it starts when that is known: the core
+    // matches the running program, never the script ("" when none was refused).
+    Q_PROPERTY(QString launcherScript READ launcherScript NOTIFY launcherChanged)
+    Q_PROPERTY(QString launcherTarget READ launcherTarget NOTIFY launcherChanged)
 
     // {"name", "path", "icon" (a file URL or "")} per installed application whose name or path
     // holds `appSearch` (ignoring letter case); loaded by loadInstalledApps().
@@ -68,6 +72,8 @@ public:
     QVariantList selectedApps() const;
     bool everythingUsesTunnel() const;
     QString executablePath() const { return executablePath_; }
+    QString launcherScript() const { return launcherScript_; }
+    QString launcherTarget() const { return launcherTarget_; }
     QVariantList installedApps() const;
     QString appSearch() const { return appSearch_; }
     void setAppSearch(const QString& search);
@@ -81,7 +87,9 @@ public:
     // Opens the file chooser titled `title`; a chosen program is added as by addExecutable().
     Q_INVOKABLE void browse(const QString& title);
     // Adds `path` (trimmed) when it is a program and not yet listed, and shows it in the path
-    // field; answers whether it is listed now. Anything else is ignored.
+    // field; answers whether it is listed now. Anything else is ignored. Outside Windows the
+    // real file behind links is listed; a launcher script is not listed but named in
+    // `launcherScript`, with the program it starts in `launcherTarget`.
     Q_INVOKABLE bool addExecutable(const QString& path);
     Q_INVOKABLE void removeExecutable(const QString& path);
     Q_INVOKABLE void loadInstalledApps();
@@ -94,6 +102,7 @@ Q_SIGNALS:
     void filterModeChanged();
     void selectedAppsChanged();
     void executablePathChanged();
+    void launcherChanged();
     void installedAppsChanged();
 
     void saved();
@@ -101,6 +110,7 @@ Q_SIGNALS:
     void browseFailed(const QString& failureText);
 
 private:
+    void setLauncher(const QString& script, const QString& startedProgram);
     static QCoro::Task<> browseSteps(QPointer<SettingsPageController> self,
                                      std::shared_ptr<ExecutablePicker> picker, QString title);
 
@@ -114,6 +124,8 @@ private:
     bool loadScheduled_ = false;
     SplitTunnelSettings settings_;
     QString executablePath_;
+    QString launcherScript_;
+    QString launcherTarget_;
     QList<InstalledApp> installedApps_;
     QString appSearch_;
 };

@@ -77,6 +77,19 @@ const QStringList kSplitTunnellingTexts{"Installed apps",
                                         "Selected apps will bypass VPN.",
                                         "Split tunneling",
                                         "With no apps selected, every app uses VPN."};
+// The console's dangerous switches, its forms and lists; the launcher notice.
+const QStringList kConsoleTexts{
+    "Disable", "Disable this account?",
+    "%1 will be signed out and cannot sign in until the account is made active again.",
+    "Your own account cannot be disabled.",
+    "Enter the price as an amount in the chosen currency, such as 9.99.",
+    "Traffic limit (bytes)", "Daily", "Weekly", "Monthly", "Yearly", "One-time", "Yes", "No",
+    "No users yet.", "No plans yet.", "No devices yet.", "Nothing has been recorded yet.",
+    "Nothing matches your search.", "Under maintenance",
+    "%1 is a launcher script. Split tunnelling matches the program it starts: %2",
+    "%1 is a launcher script, which split tunnelling cannot match. Choose the program it "
+    "starts instead.",
+    "Add the program it starts"};
 
 // clang-format on
 
@@ -119,13 +132,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 236);
+    QCOMPARE(english.size(), 258);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
     QStringList expected =
-        kEnglishTexts + kSplitTunnellingTexts + QStringList{"Email", "New", "Free"};
+        kEnglishTexts + kSplitTunnellingTexts + kConsoleTexts + QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }

@@ -1,5 +1,7 @@
 // The audit log page of the administration console: its entry texts over a scripted backend and
 // the changes made through the console as the real vesk_backend program logs them.
+#include <QDateTime>
+#include <QLocale>
 #include <QQuickItem>
 #include <QTest>
 
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void valueText_data();
     void valueText();
     void entryWithoutActionOrOldValues();
+    void changesAreReadable();
     void changesShowWithTheActingAdministrator();
 };
 
@@ -79,7 +82,46 @@ void TestAdminAuditLogsPage::entryWithoutActionOrOldValues() {
     QTRY_COMPARE(controllerOf(f)->property("records").toList().size(), 1);
     const auto [title, details] = entryTexts(f, 0);
     QCOMPARE(title, u"Unknown action");
-    QCOMPARE(details, u"User: -\nEntity: Plan #4\nIP: -\nNew: {name: Gold}");
+    QCOMPARE(details, u"User: -\nEntity: Plan #4\nIP: -\nName: Gold");
+}
+
+void TestAdminAuditLogsPage::changesAreReadable() {
+    UiFixture f;
+    const Json answer = listPage(Json::array(
+        {{{"id", 9},
+          {"action", "updated"},
+          {"auditable_type", "User"},
+          {"auditable_id", 4},
+          {"user_id", 1},
+          {"ip_address", "10.0.0.1"},
+          {"created_at", "2026-12-01T10:00:00Z"},
+          {"old_values",
+           {{"active", true}, {"platform", "android"}, {"ends_at", nullptr}, {"kept", 1}}},
+          {"new_values",
+           {{"active", false},
+            {"platform", "android"},
+            {"ends_at", "2027-01-01T00:00:00Z"},
+            {"kept", 1},
+            {"traffic_limit", 5}}}}}));
+    f.backend.on("GET", "/api/admin/audit-logs/paginate-last",
+                 TestHttpServer::Reply{200, answer.dump()});
+    f.signIn(kAdministrator);
+    f.show(kAuditPage);
+    QTRY_COMPARE(controllerOf(f)->property("records").toList().size(), 1);
+    const auto [title, details] = entryTexts(f, 0);
+    const auto local = [](const char* iso) {
+        return QLocale().toString(
+            QDateTime::fromString(QLatin1String(iso), Qt::ISODate).toLocalTime(),
+            QLocale::ShortFormat);
+    };
+    // Only what changed, in words and local dates; nothing of the wire's form.
+    QCOMPARE(details, QStringLiteral("User: 1\nEntity: User #4\nIP: 10.0.0.1\n"
+                                     "Active: Yes → No\nEnds at: — → %1\nTraffic limit: 5")
+                          .arg(local("2027-01-01T00:00:00Z")));
+    QVERIFY(!details.contains(u'{'));
+    const auto subtitle = f.item("adminAuditLog_0")->findChild<QQuickItem*>("auditSubtitle");
+    QCOMPARE(subtitle->property("text").toString(),
+             QStringLiteral("User • %1").arg(local("2026-12-01T10:00:00Z")));
 }
 
 void TestAdminAuditLogsPage::changesShowWithTheActingAdministrator() {
@@ -98,8 +140,7 @@ void TestAdminAuditLogsPage::changesShowWithTheActingAdministrator() {
     QVERIFY2(title.contains(u"update"), qPrintable(title));
     QVERIFY2(details.startsWith(QStringLiteral("User: %1\n").arg(adminId)), qPrintable(details));
     QVERIFY2(details.contains(QStringLiteral("#%1").arg(plan.id)), qPrintable(details));
-    QVERIFY2(details.endsWith(u"Old: {name: Audit Plan}\nNew: {name: Audit Plan Two}"),
-             qPrintable(details));
+    QVERIFY2(details.endsWith(u"Name: Audit Plan → Audit Plan Two"), qPrintable(details));
 }
 
 QTEST_MAIN(TestAdminAuditLogsPage)

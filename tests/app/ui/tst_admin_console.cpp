@@ -12,6 +12,7 @@
 using namespace vesk;
 using testing::awaitTask;
 using testing::kAdministrator;
+using testing::listPage;
 using testing::TestHttpServer;
 using testing::UiFixture;
 
@@ -106,7 +107,10 @@ private Q_SLOTS:
     void editedServerKeepsWhatWasNotTouched();
     void deleteAsksNothingAndReloads();
     void failedSaveShowsItsTextAndKeepsTheList();
+    void everyDialogKeepsItsValuesAfterAFailedSave_data();
+    void everyDialogKeepsItsValuesAfterAFailedSave();
     void lateAnswerDoesNotOverwriteNewerOne();
+    void emptyListsSaySoAndMaintenanceIsMarked();
     void formBody_data();
     void formBody();
 };
@@ -225,11 +229,18 @@ void TestAdminConsole::failedSaveShowsItsTextAndKeepsTheList() {
                  TestHttpServer::Reply{422, R"({"message":"The host field is required."})"});
     f.click("newServerButton");
     QTRY_VERIFY(formOf(f)->property("opened").toBool());
-    save(f);
-    QTRY_COMPARE(f.message(),
-                 u"Exception: Request failed: {\"message\":\"The host field is required.\"}");
+    f.click("serverFormSave");
+    // The form stays with the reason; the list is not reloaded.
+    QTRY_VERIFY(f.item("serverFormFailure")->isVisible());
+    QVERIFY(f.item("serverFormFailure")
+                ->property("text")
+                .toString()
+                .contains(u"The host field is required."));
+    QVERIFY(formOf(f)->property("opened").toBool());
     QCOMPARE(f.reads(kServersPath), 1u);
     QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+    f.click("serverFormCancel");
+    QTRY_VERIFY(!formOf(f));
 
     // A list that cannot be loaded keeps what was shown.
     f.backend.on("GET", kServersPath, TestHttpServer::Reply{500, "down"});
@@ -237,6 +248,171 @@ void TestAdminConsole::failedSaveShowsItsTextAndKeepsTheList() {
     QTRY_COMPARE(f.message(), u"Exception: Request failed: down");
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
     QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
+}
+
+void TestAdminConsole::everyDialogKeepsItsValuesAfterAFailedSave_data() {
+    QTest::addColumn<int>("tab");
+    // The control that opens the dialog, on the card `card` when that is set.
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("opener");
+    // A choice to make first (its object name and the id chosen), when set.
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("chosenId");
+    // A field typed into, when set.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("acceptName");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plan form") << 0 << ""
+                               << "adminPlansCreateButton"
+                               << "" << 0 << "planInput_name"
+                               << "planForm"
+                               << "Save"
+                               << "POST"
+                               << "/api/admin/plans";
+    QTest::newRow("server form") << 1 << ""
+                                 << "newServerButton"
+                                 << "" << 0 << "serverInput_name"
+                                 << "serverForm"
+                                 << "Save"
+                                 << "POST"
+                                 << "/api/admin/servers";
+    QTest::newRow("create user") << 2 << ""
+                                 << "adminUsersCreateButton"
+                                 << "" << 0 << "createUserCode"
+                                 << "createUser"
+                                 << "Create"
+                                 << "POST"
+                                 << "/api/admin/users";
+    QTest::newRow("assign plan") << 2 << "adminUser_5"
+                                 << "adminUserAssignPlan"
+                                 << "" << 0 << "assignPlanNotes"
+                                 << "assignPlan"
+                                 << "Assign"
+                                 << "POST"
+                                 << "/api/admin/users/5/assign-plan";
+    QTest::newRow("disable user") << 2 << "adminUser_5"
+                                  << "adminUserActive"
+                                  << "" << 0 << ""
+                                  << "disableUser"
+                                  << "Disable"
+                                  << "POST"
+                                  << "/api/admin/users/5/toggle-active";
+    QTest::newRow("device form") << 3 << ""
+                                 << "adminDevicesCreateButton"
+                                 << "" << 0 << "deviceInput_device_uid"
+                                 << "deviceForm"
+                                 << "Save"
+                                 << "POST"
+                                 << "/api/admin/devices";
+    QTest::newRow("attach user") << 3 << "adminDevice_7"
+                                 << "adminDeviceAttachOrDetach"
+                                 << "attachUserChoice" << 5 << ""
+                                 << "attachUser"
+                                 << "Attach"
+                                 << "POST"
+                                 << "/api/admin/devices/7/attach-user";
+}
+
+void TestAdminConsole::everyDialogKeepsItsValuesAfterAFailedSave() {
+    QFETCH(int, tab);
+    QFETCH(QString, card);
+    QFETCH(QString, opener);
+    QFETCH(QString, choice);
+    QFETCH(int, chosenId);
+    QFETCH(QString, field);
+    QFETCH(QString, prefix);
+    QFETCH(QString, acceptName);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    UiFixture f;
+    openServersTab(f);
+    const Json anna = {{"id", 5},        {"name", "Anna"}, {"email", "anna@example.com"},
+                       {"active", true}, {"plan_id", 3},   {"subscription", "active"}};
+    const Json device = {{"id", 7}, {"device_uid", "pc-7"}, {"user_id", nullptr}};
+    const Json gold = {{"id", 3}, {"key", "gold"}, {"name", "Gold"}, {"price_cents", 900}};
+    f.backend.on("GET", "/api/admin/users",
+                 TestHttpServer::Reply{200, listPage(Json::array({anna})).dump()});
+    f.backend.on("GET", "/api/admin/plans",
+                 TestHttpServer::Reply{200, listPage(Json::array({gold})).dump()});
+    f.backend.on("GET", "/api/admin/devices",
+                 TestHttpServer::Reply{200, listPage(Json::array({device})).dump()});
+    const auto sent = [&] {
+        std::size_t count = 0;
+        for (const auto& request : f.backend.requestsTo(path.toStdString()))
+            count += request.method == method.toStdString() ? 1 : 0;
+        return count;
+    };
+    const std::string refusal = R"({"message":"Refused for the test."})";
+    f.backend.on(method.toStdString(), path.toStdString(), TestHttpServer::Reply{422, refusal});
+    f.click(QStringLiteral("adminTab%1").arg(tab));
+    QTRY_VERIFY(f.item("adminBody")->property("item").value<QObject*>());
+    if (card.isEmpty()) {
+        f.click(opener);
+    } else {
+        QTRY_VERIFY(f.has(card));
+        f.settleLayouts();
+        f.click(f.item(card)->findChild<QQuickItem*>(opener));
+    }
+    const QString accept = prefix + acceptName;
+    QTRY_VERIFY(f.item(accept)->isVisible());
+    if (!choice.isEmpty()) {
+        QVariant chosen;
+        QTRY_VERIFY(
+            (QMetaObject::invokeMethod(f.item(choice), "choose", Q_RETURN_ARG(QVariant, chosen),
+                                       Q_ARG(QVariant, chosenId)),
+             chosen.toBool()));
+    }
+    if (!field.isEmpty())
+        f.type(field, "typed");
+    f.click(accept);
+    QTRY_COMPARE(sent(), 1u);
+    QTRY_VERIFY(f.item(prefix + "Failure")->isVisible());
+    QVERIFY(
+        f.item(prefix + "Failure")->property("text").toString().contains(u"Refused for the test."));
+    QVERIFY(f.item(accept)->isVisible());
+    QVERIFY(f.item(accept)->isEnabled());
+    if (!field.isEmpty())
+        QCOMPARE(f.item(field)->property("text").toString(), u"typed");
+
+    // Sent again once the backend agrees, the dialog closes and the page reloads.
+    f.backend.on(method.toStdString(), path.toStdString(),
+                 TestHttpServer::Reply{200, tab == 0 ? gold.dump() : anna.dump()});
+    f.click(accept);
+    QTRY_COMPARE(sent(), 2u);
+    QTRY_VERIFY(!f.has(accept));
+}
+
+void TestAdminConsole::emptyListsSaySoAndMaintenanceIsMarked() {
+    UiFixture f;
+    Json resting = kParis;
+    resting["id"] = 8;
+    resting["available"] = false;
+    openServersTab(f, Json::array({kParis, resting}));
+    QVERIFY(
+        !f.item("adminServer_7")->findChild<QQuickItem*>("adminServerMaintenance")->isVisible());
+    QQuickItem* mark = f.item("adminServer_8")->findChild<QQuickItem*>("adminServerMaintenance");
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->property("text").toString(), u"Under maintenance");
+
+    const QList<std::pair<int, QString>> empties = {{0, "adminPlansEmpty"},
+                                                    {2, "adminUsersEmpty"},
+                                                    {3, "adminDevicesEmpty"},
+                                                    {4, "adminAuditLogsEmpty"}};
+    for (const auto& [tab, name] : empties) {
+        f.click(QStringLiteral("adminTab%1").arg(tab));
+        QTRY_VERIFY(f.has(name) && f.item(name)->isVisible());
+        QVERIFY(!f.item(name)->property("text").toString().isEmpty());
+    }
+    QCOMPARE(f.item("adminAuditLogsEmpty")->property("text").toString(),
+             u"Nothing has been recorded yet.");
+    // A search that finds nothing says so instead.
+    f.click("adminTab2");
+    QTRY_VERIFY(f.has("adminUsersSearch"));
+    f.type("adminUsersSearch", "nobody");
+    QTRY_COMPARE(f.item("adminUsersEmpty")->property("text").toString(),
+                 u"Nothing matches your search.");
 }
 
 void TestAdminConsole::lateAnswerDoesNotOverwriteNewerOne() {

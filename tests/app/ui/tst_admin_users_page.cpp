@@ -81,6 +81,8 @@ private Q_SLOTS:
     void createdCodeIsTrimmedAndKeepsItsCase();
     void emptyCodeIsRefusedWithoutSending();
     void planChoiceTurnsFreeIntoActive();
+    void ownAccountCannotBeSwitchedOff();
+    void switchingOffAsksFirstSwitchingOnDoesNot();
     void wholeRoundAgainstTheRealBackend();
 };
 
@@ -191,6 +193,64 @@ void TestAdminUsersPage::planChoiceTurnsFreeIntoActive() {
     QVERIFY(dialogOf(f)->property("planId").isNull());
 }
 
+void TestAdminUsersPage::ownAccountCannotBeSwitchedOff() {
+    UiFixture f;
+    Json self = kAnna;
+    self["id"] = kAdministrator["id"];
+    self["name"] = "Root";
+    openUsersPage(f, listPage(Json::array({self, kAnna}), 1, 1));
+    const auto onCard = [&](const char* card, const char* name) {
+        return f.item(card)->findChild<QQuickItem*>(name);
+    };
+    QVERIFY(!onCard("adminUser_1", "adminUserActive")->isEnabled());
+    QVERIFY(onCard("adminUser_1", "adminUserOwnAccount")->isVisible());
+    QCOMPARE(onCard("adminUser_1", "adminUserOwnAccount")->property("text").toString(),
+             u"Your own account cannot be disabled.");
+    QVERIFY(onCard("adminUser_5", "adminUserActive")->isEnabled());
+    QVERIFY(!onCard("adminUser_5", "adminUserOwnAccount")->isVisible());
+    QCOMPARE(onCard("adminUser_5", "adminUserActive")->property("text").toString(), u"Active");
+}
+
+void TestAdminUsersPage::switchingOffAsksFirstSwitchingOnDoesNot() {
+    UiFixture f;
+    Json inactive = kAnna;
+    inactive["id"] = 6;
+    inactive["active"] = false;
+    openUsersPage(f, listPage(Json::array({kAnna, inactive}), 1, 1));
+    const std::string annaToggle = kUsersPath + "/5/toggle-active";
+    f.backend.on("POST", annaToggle, TestHttpServer::Reply{200, kAnna.dump()});
+    f.backend.on("POST", kUsersPath + "/6/toggle-active",
+                 TestHttpServer::Reply{200, inactive.dump()});
+    const auto activeSwitch = [&](const char* card) {
+        QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
+        return f.item(card)->findChild<QQuickItem*>("adminUserActive");
+    };
+
+    // Cancel leaves the account as it was.
+    f.click(activeSwitch("adminUser_5"));
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    QCOMPARE(dialogOf(f)->objectName(), u"disableUserDialog");
+    QVERIFY(f.item("disableUserText")->property("text").toString().startsWith(u"Anna "));
+    QVERIFY(activeSwitch("adminUser_5")->property("checked").toBool());
+    f.click("disableUserCancel");
+    QTRY_VERIFY(!dialogOf(f));
+    QVERIFY(f.backend.requestsTo(annaToggle).empty());
+    QVERIFY(activeSwitch("adminUser_5")->property("checked").toBool());
+
+    // Confirmed, it is sent and the page reloads.
+    f.click(activeSwitch("adminUser_5"));
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    f.click("disableUserDisable");
+    QTRY_VERIFY(!dialogOf(f));
+    QCOMPARE(f.backend.requestsTo(annaToggle).size(), 1u);
+    QTRY_COMPARE(f.reads(kUsersPath), 2u);
+
+    // Switching an account on needs no question.
+    f.click(activeSwitch("adminUser_6"));
+    QTRY_COMPARE(f.backend.requestsTo(kUsersPath + "/6/toggle-active").size(), 1u);
+    QVERIFY(!dialogOf(f));
+}
+
 void TestAdminUsersPage::wholeRoundAgainstTheRealBackend() {
     BackendProcess backend;
     UiFixture f(QUrl(QString::fromStdString(backend.baseUrl())));
@@ -222,10 +282,13 @@ void TestAdminUsersPage::wholeRoundAgainstTheRealBackend() {
     QCOMPARE(user.subscription, u"active");
     QVERIFY(user.active);
 
-    // The switch asks the backend and follows the reloaded page.
+    // The switch asks first, then the backend, and follows the reloaded page.
     QMetaObject::invokeMethod(f.item("adminUsersList"), "forceLayout");
     const QString card = QStringLiteral("adminUser_%1").arg(user.id);
     f.click(f.item(card)->findChild<QQuickItem*>("adminUserActive"));
+    QTRY_VERIFY(dialogOf(f) && dialogOf(f)->property("opened").toBool());
+    f.click("disableUserDisable");
+    QTRY_VERIFY(!dialogOf(f));
     QTRY_VERIFY(!controller->property("records").toList().front().value<AdminUser>().active);
     QTRY_VERIFY(
         !f.item(card)->findChild<QQuickItem*>("adminUserActive")->property("checked").toBool());

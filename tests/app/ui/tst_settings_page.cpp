@@ -26,12 +26,17 @@ const QByteArray kOpener =
     "Button { objectName: 'openSettings'; text: 'open'; onClicked: AppNavigation.open(settings) "
     "}";
 
+// How a compiled program starts; a file starting with "#!" is a launcher script.
+const QByteArray kProgram = QByteArrayLiteral(
+    "\x7f"
+    "ELF stand-in\n");
+
 // Files of a temporary folder that the tests name by placeholders: {tool} and {editor} are
 // programs, {notes} a file without execute permission, {folder} a folder.
 struct Files {
     Files() {
-        tool = writeFile(dir.filePath("bin/tool"), "#!/bin/sh\n", true);
-        editor = writeFile(dir.filePath("opt/My Editor/editor"), "#!/bin/sh\n", true);
+        tool = writeFile(dir.filePath("bin/tool"), kProgram, true);
+        editor = writeFile(dir.filePath("opt/My Editor/editor"), kProgram, true);
         notes = writeFile(dir.filePath("notes"), "text", false);
         folder = dir.filePath("bin");
     }
@@ -121,6 +126,8 @@ private Q_SLOTS:
     void firstStartAllowsWithNoApps();
     void chosenFilesAreAddedOnceWhenTheyArePrograms_data();
     void chosenFilesAreAddedOnceWhenTheyArePrograms();
+    void chosenProgramIsTheFileTheCoreSees_data();
+    void chosenProgramIsTheFileTheCoreSees();
     void storedEntriesThatAreNotProgramsAreDroppedBySave_data();
     void storedEntriesThatAreNotProgramsAreDroppedBySave();
     void unknownStoredModeIsKeptUntilOneIsPicked();
@@ -198,6 +205,67 @@ void TestSettingsPage::chosenFilesAreAddedOnceWhenTheyArePrograms() {
     QCOMPARE(controller.executablePath(), files.expand(pathField));
     QCOMPARE(picker->titles.first(), QStringLiteral("Select Application"));
     QVERIFY(!preferences.getStringList("selected_apps"));
+}
+
+void TestSettingsPage::chosenProgramIsTheFileTheCoreSees_data() {
+    QTest::addColumn<QString>("chosen");  // relative to the folder of the files
+    QTest::addColumn<QString>("listed");  // "" when nothing is listed
+    QTest::addColumn<QString>("launcherTarget");
+    QTest::newRow("link to a program") << "bin/link"
+                                       << "opt/real"
+                                       << "";
+    QTest::newRow("through a folder that links to itself") << "bin/X11/X11/X11/real-in-bin"
+                                                           << "bin/real-in-bin"
+                                                           << "";
+    QTest::newRow("links that loop") << "bin/loop-a"
+                                     << ""
+                                     << "";
+    QTest::newRow("launcher script naming its program") << "bin/launcher"
+                                                        << ""
+                                                        << "opt/real";
+    QTest::newRow("script that starts nothing known") << "bin/wrapper"
+                                                      << ""
+                                                      << "";
+}
+
+void TestSettingsPage::chosenProgramIsTheFileTheCoreSees() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, listed);
+    QFETCH(QString, launcherTarget);
+    QTemporaryDir dir;
+    const auto at = [&](const QString& relative) { return dir.filePath(relative); };
+    writeFile(at("opt/real"), kProgram, true);
+    writeFile(at("bin/real-in-bin"), kProgram, true);
+    QVERIFY(QFile::link(at("opt/real"), at("bin/link")));
+    QVERIFY(QFile::link(".", at("bin/X11")));
+    QVERIFY(QFile::link(at("bin/loop-b"), at("bin/loop-a")));
+    QVERIFY(QFile::link(at("bin/loop-a"), at("bin/loop-b")));
+    // Like a distribution's browser launcher: variables, then exec with options.
+    writeFile(at("bin/launcher"),
+              "#!/bin/sh\nAPPDIR=" + dir.path().toUtf8() +
+                  "/opt\nNAME=real\nFLAGS=\"\"\nif [ -n \"$X\" ]; then\n  exec /no/such $@\n"
+                  "fi\nexec $APPDIR/$NAME $FLAGS \"$@\"\n",
+              true);
+    writeFile(at("bin/wrapper"), "#!/bin/sh\nexec \"$HOME/bin/thing\" \"$@\"\n", true);
+
+    PreferencesStore preferences(at("preferences.ini"));
+    SettingsPageController controller;
+    controller.setPreferences(&preferences);
+    controller.setExecutableRule(ExecutableRule::executableFile);
+    controller.load();
+    const bool added = controller.addExecutable(at(chosen));
+    QCOMPARE(added, !listed.isEmpty());
+    QCOMPARE(pathsOf(controller), listed.isEmpty() ? QStringList() : QStringList{at(listed)});
+    const bool script = chosen.contains(u"launcher") || chosen.contains(u"wrapper");
+    QCOMPARE(controller.launcherScript(), script ? at(chosen) : QString());
+    QCOMPARE(controller.launcherTarget(),
+             launcherTarget.isEmpty() ? QString() : at(launcherTarget));
+    if (launcherTarget.isEmpty())
+        return;
+    // The program offered is added as such, and the notice goes.
+    QVERIFY(controller.addExecutable(controller.launcherTarget()));
+    QCOMPARE(pathsOf(controller), QStringList{at(launcherTarget)});
+    QCOMPARE(controller.launcherScript(), QString());
 }
 
 void TestSettingsPage::storedEntriesThatAreNotProgramsAreDroppedBySave_data() {

@@ -71,9 +71,13 @@ void TestSplitTunnelReconnect::savedProgramsReachTheCoreAtTheNextConnect() {
     QNetworkAccessManager network;
     VpnProvider vpn({&preferences, &secureStore, &network, &host.messenger, {}}, engine,
                     quickProviderTimings());
-    const QString editor = testing::writeFile(dir.filePath("bin/editor"), "#!/bin/sh\n", true);
+    // Compiled programs: a launcher script would not be listed.
+    const QByteArray program = QByteArrayLiteral(
+        "\x7f"
+        "ELF stand-in\n");
+    const QString editor = testing::writeFile(dir.filePath("bin/editor"), program, true);
     const QString browser =
-        testing::writeFile(dir.filePath("opt/Web Browser/browser"), "#!/bin/sh\n", true);
+        testing::writeFile(dir.filePath("opt/Web Browser/browser"), program, true);
 
     awaitTask(vpn.startVpn(std::nullopt, server()));
     QCOMPARE(vpn.state(), VpnViewState::connected);

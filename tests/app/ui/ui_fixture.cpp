@@ -126,6 +126,10 @@ void UiFixture::show(const QByteArray& pageContent) {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
+bool UiFixture::has(const QString& objectName) const {
+    return findItem(window_->contentItem(), objectName) != nullptr;
+}
+
 QQuickItem* UiFixture::item(const QString& objectName) const {
     QQuickItem* found = findItem(window_->contentItem(), objectName);
     if (!found)

@@ -32,6 +32,8 @@ public:
     QQuickWindow* window() const { return window_.get(); }
     // The first item with this object name anywhere in the window; fails the test if none.
     QQuickItem* item(const QString& objectName) const;
+    // Whether the window holds an item with this object name.
+    bool has(const QString& objectName) const;
     // Clicks the centre of the item.
     void click(const QString& objectName);
     // Waits until every layout of the window has been polished (list views may remake their
