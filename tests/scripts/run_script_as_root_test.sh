@@ -5,8 +5,14 @@
 # private account files, so that nothing of this machine is changed; the window is a stand-in
 # that reports what it found and ends.
 set -euo pipefail
-[ "$(id -u)" -eq 0 ] || { echo "root only"; exit 77; }
-unshare -m -n true 2>/dev/null || { echo "no namespaces of our own"; exit 77; }
+# Reported as skipped where it cannot run, as a failure where every test must run.
+cannot_run() {
+  if [ "${VESK_TESTS_MUST_RUN:-}" = 1 ]; then echo "could not run here: $1"; exit 1; fi
+  echo "VESK_TEST_CANNOT_RUN: $1"
+  exit 0
+}
+[ "$(id -u)" -eq 0 ] || cannot_run "needs root"
+unshare -m -n true 2>/dev/null || cannot_run "no mount and network namespace of our own"
 source_tree=$1
 service=$2
 backend=$3
