@@ -32,7 +32,7 @@ until_window() {
   kill -TERM -- "-$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   while xwininfo -root -tree 2>/dev/null | grep -q '"vesk_vpn"'; do sleep 0.01; done
-  echo "$ended - $started" | bc
+  awk -v a="$ended" -v b="$started" 'BEGIN { printf "%.3f\n", a - b }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -48,8 +48,8 @@ for run in $(seq "$runs"); do
   b=$(until_window env VESK_RUN_BUILT=1 "$root/scripts/run")
   script+=("$a")
   direct+=("$b")
-  printf '%3d  %10.2f  %6.2f  %5.2f\n' "$run" "$a" "$b" "$(echo "$a / $b" | bc -l)"
+  awk -v n="$run" -v a="$a" -v b="$b" 'BEGIN { printf "%3d  %10.2f  %6.2f  %5.2f\n", n, a, b, a / b }'
 done
 a=$(printf '%s\n' "${script[@]}" | median)
 b=$(printf '%s\n' "${direct[@]}" | median)
-printf 'median %8.2f  %6.2f  %5.2f\n' "$a" "$b" "$(echo "$a / $b" | bc -l)"
+awk -v a="$a" -v b="$b" 'BEGIN { printf "median %8.2f  %6.2f  %5.2f\n", a, b, a / b }'
