@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -8,6 +6,8 @@
 #include <cstring>
 
 #include "app/main.h"
+#include "app/utils/failure.h"
+#include "app/utils/private_file.h"
 #include "host/native/native_host.h"
 #include "host/native/worker_messenger.h"
 #include "host/platform/instance_lock.h"
@@ -39,9 +39,14 @@ std::string hostFolder() {
 std::string hostFolder() {
     vesk::nameApplication();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (folder.isEmpty())
         return {};
+    try {
+        vesk::preparePrivateFolder(folder);
+    } catch (const vesk::Failure& failure) {
+        std::fprintf(stderr, "vesk_vpn: %s\n", failure.what());
+        return {};
+    }
     return folder.toStdString();
 }
 #endif
@@ -63,7 +68,16 @@ int main(int argc, char** argv) {
     }
 
     // A second host would start a second core on the same files and stop the first one's.
-    const auto instance = vesk::platform::InstanceLock::Acquire(folder);
+    vesk::platform::InstanceLock::Refusal refusal{};
+    const auto instance = vesk::platform::InstanceLock::Acquire(folder, &refusal);
+    if (!instance && refusal == vesk::platform::InstanceLock::Refusal::fileInTheWay) {
+        std::fprintf(
+            stderr,
+            "vesk_vpn: another file is in the way: %s is not a lock file of this "
+            "user's (a link, a folder or another user's file); move it away.\n",
+            vesk::platform::JoinPath(folder, vesk::platform::InstanceLock::kLockFileName).c_str());
+        return 1;
+    }
     if (!instance) {
         std::fprintf(stderr, "vesk_vpn: Vesk VPN is already running.\n");
         return 3;

@@ -1,5 +1,7 @@
 #include "service/helper_protocol.h"
 
+#include "service/core_config_check.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vesk::service {
@@ -81,6 +83,8 @@ std::variant<HelperRequest, std::string> ParseVersionedRequest(
     auto config = document.find("config");
     if (config == document.end() || !config->is_object())
         return std::string("the core configuration is not a JSON object");
+    if (std::optional<std::string> refusal = CoreConfigRefusal(*config))
+        return *refusal;
     auto runAsCaller = document.find("runAsCaller");
     if (runAsCaller != document.end() && !runAsCaller->is_boolean())
         return std::string("runAsCaller is not true or false");

@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
                          });
     // A core that ends on its own is taken back at once (reaped, its configuration removed,
     // logged); the routing stays, holding the kill switch until the client's "stop".
-    server.AlsoWatch([&coreSupervisor] { return coreSupervisor.EndWatch(); },
-                     [&coreSupervisor] { coreSupervisor.Running(); });
+    server.AlsoWatch([&dispatcher] { return dispatcher.CoreEndWatch(); },
+                     [&dispatcher] { dispatcher.NoticeCoreEnd(); });
     bool served = server.Run();
 
     sd_notify(0, "STOPPING=1");

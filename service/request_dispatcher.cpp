@@ -6,30 +6,51 @@ RequestDispatcher::RequestDispatcher(TunnelController& tunnel, CoreSupervisor& c
     : tunnel_(tunnel), core_(core) {}
 
 HelperReply RequestDispatcher::Handle(const HelperRequest& request, uid_t caller) {
-    std::optional<uid_t> owner = Owner();
-    bool someoneElses = owner && *owner != caller && caller != 0;
+    auto someoneElses = [this, caller] {
+        std::optional<uid_t> owner = Owner();
+        return owner && *owner != caller && caller != 0;
+    };
     if (request.action == "coreStatus") {
+        std::lock_guard state(state_);
         bool running = core_.Running();
         return {kDone, running ? "the tunnel core runs" : "no tunnel core runs", running,
-                running && !someoneElses};
+                running && !someoneElses()};
     }
-    if (someoneElses)
-        return {kOwnedByAnotherUser, "refused: the tunnel belongs to another user"};
 
-    if (request.action == "coreStart")
-        return core_.Start(caller, request.coreConfig, request.runAsCaller);
-    if (request.action == "coreStop")
-        return core_.Stop();
-    if (request.action == "start") {
-        HelperReply reply = tunnel_.Start(request.host);
-        if (reply.exitCode == kDone)
+    return changes_.Run([this, &request, caller, someoneElses] {
+        {
+            std::lock_guard state(state_);
+            if (someoneElses())
+                return HelperReply{kOwnedByAnotherUser,
+                                   "refused: the tunnel belongs to another user"};
+            if (request.action == "coreStart")
+                return core_.Start(caller, request.coreConfig, request.runAsCaller);
+            if (request.action == "coreStop")
+                return core_.Stop();
+        }
+        // Routing changes resolve names and wait for the device: a status need not wait for
+        // them.
+        const bool start = request.action == "start";
+        HelperReply reply = start ? tunnel_.Start(request.host) : tunnel_.Stop(request.host);
+        std::lock_guard state(state_);
+        if (start && reply.exitCode == kDone)
             routingOwner_ = caller;
+        else if (!start && (reply.exitCode == kDone || reply.exitCode == kNothingStarted))
+            routingOwner_.reset();
         return reply;
-    }
-    HelperReply reply = tunnel_.Stop(request.host);
-    if (reply.exitCode == kDone || reply.exitCode == kNothingStarted)
-        routingOwner_.reset();
-    return reply;
+    });
+}
+
+int RequestDispatcher::CoreEndWatch() {
+    // While a core change runs, the loop keeps serving with the watch it knew.
+    if (std::unique_lock state(state_, std::try_to_lock); state)
+        endWatch_ = core_.EndWatch();
+    return endWatch_;
+}
+
+void RequestDispatcher::NoticeCoreEnd() {
+    std::lock_guard state(state_);
+    core_.Running();
 }
 
 std::optional<uid_t> RequestDispatcher::Owner() {

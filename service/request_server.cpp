@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "service/peer_access.h"
@@ -22,9 +23,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Connections waiting for their request at one time; more are closed at once. Callers who
-// will be refused have a smaller share, so they cannot crowd out the ones who may ask.
-constexpr size_t kPendingLimit = 32;
+// Connections held at one time, from the accept until the reply; more are closed at once. One
+// caller holds a few at most, so that a member of the group cannot crowd out the others, and
+// root is never turned away. Callers who will be refused have a smaller share of their own.
+constexpr size_t kHeldLimit = 32;
+constexpr size_t kHeldPerCaller = 4;
 constexpr size_t kPendingRefusedLimit = 8;
 
 struct Pending {
@@ -59,6 +62,40 @@ std::optional<std::vector<uint8_t>> ReceiveRequest(int fd, bool& closed) {
 
 }  // namespace
 
+bool RequestServer::CallerSlots::Take(uid_t uid) {
+    std::lock_guard lock(mutex_);
+    if (uid != 0 && (held_[uid] >= kHeldPerCaller || heldByOthersThanRoot_ >= kHeldLimit))
+        return false;
+    ++held_[uid];
+    ++heldInAll_;
+    if (uid != 0)
+        ++heldByOthersThanRoot_;
+    return true;
+}
+
+void RequestServer::CallerSlots::Give(uid_t uid) {
+    std::lock_guard lock(mutex_);
+    if (--held_[uid] == 0)
+        held_.erase(uid);
+    if (uid != 0)
+        --heldByOthersThanRoot_;
+    if (--heldInAll_ == 0)
+        idle_.notify_all();
+}
+
+void RequestServer::CallerSlots::WaitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return heldInAll_ == 0; });
+}
+
+void RequestServer::Serve(int fd, HelperRequest request, PeerCredentials peer, int version) {
+    std::thread([this, fd, request = std::move(request), peer = std::move(peer), version] {
+        SendReply(fd, handler_(request, peer), version);
+        ::close(fd);
+        slots_.Give(peer.uid);
+    }).detach();
+}
+
 RequestServer::RequestServer(int listener, std::optional<gid_t> allowedGroup,
                              std::chrono::milliseconds requestTimeout, Handler handler)
     : listener_(listener),
@@ -82,6 +119,11 @@ bool RequestServer::Run() {
         return false;
     }
 
+    // A connection lets its caller's slot go when it closes.
+    auto closeHeld = [this](const Pending& connection) {
+        ::close(connection.fd);
+        slots_.Give(connection.peer.uid);
+    };
     std::vector<Pending> pending;
     bool listening = true;
     for (;;) {
@@ -122,31 +164,34 @@ bool RequestServer::Run() {
                     // sent before would meet a closed connection on the caller's side.
                     int version = 1;
                     auto parsed = ParseHelperRequest(*message, version);
+                    auto* request = std::get_if<HelperRequest>(&parsed);
+                    if (connection.permitted && request) {
+                        LogLine(request->action + (request->host.empty() ? "" : " ") +
+                                request->host + " from " + DescribePeer(connection.peer));
+                        Serve(connection.fd, std::move(*request), connection.peer, version);
+                        continue;
+                    }
                     HelperReply reply;
                     if (!connection.permitted) {
                         reply = {kNotPermitted, "refused: the caller may not ask this service"};
-                    } else if (auto* request = std::get_if<HelperRequest>(&parsed)) {
-                        LogLine(request->action + (request->host.empty() ? "" : " ") +
-                                request->host + " from " + DescribePeer(connection.peer));
-                        reply = handler_(*request, connection.peer);
                     } else {
                         reply = {kBadRequest, "refused: " + std::get<std::string>(parsed)};
                         LogLine("refused a request from " + DescribePeer(connection.peer) + ": " +
                                 std::get<std::string>(parsed));
                     }
                     SendReply(connection.fd, reply, version);
-                    ::close(connection.fd);
+                    closeHeld(connection);
                     continue;
                 }
                 if (closed || (errno != EAGAIN && errno != EINTR)) {
-                    ::close(connection.fd);
+                    closeHeld(connection);
                     continue;
                 }
             }
             if (now >= connection.deadline) {
                 LogLine("no request within " + std::to_string(requestTimeout_.count()) +
                         " ms from " + DescribePeer(connection.peer) + "; disconnected");
-                ::close(connection.fd);
+                closeHeld(connection);
                 continue;
             }
             waiting.push_back(connection);
@@ -169,16 +214,17 @@ bool RequestServer::Run() {
             LogLine("refused a caller without the right to ask: " + DescribePeer(*peer));
         size_t refusedWaiting = std::count_if(
             pending.begin(), pending.end(), [](const Pending& other) { return !other.permitted; });
-        if (pending.size() >= kPendingLimit ||
-            (!permitted && refusedWaiting >= kPendingRefusedLimit)) {
-            LogLine("too many waiting connections; closed one from " + DescribePeer(*peer));
+        if ((!permitted && refusedWaiting >= kPendingRefusedLimit) || !slots_.Take(peer->uid)) {
+            LogLine("too many connections held; closed one from " + DescribePeer(*peer));
             ::close(fd);
             continue;
         }
         pending.push_back({fd, *peer, permitted, Clock::now() + requestTimeout_});
     }
     for (const Pending& connection : pending)
-        ::close(connection.fd);
+        closeHeld(connection);
+    // Requests being carried out finish, so that nothing changes the routing after this.
+    slots_.WaitUntilIdle();
     ::close(signals);
     return listening;
 }

@@ -7,6 +7,13 @@
 namespace vesk {
 namespace {
 
+// The system the client runs on, as the device registration names it.
+#ifdef Q_OS_WIN
+constexpr char devicePlatform[] = "windows";
+#else
+constexpr char devicePlatform[] = "linux";
+#endif
+
 const QString serverKey = QStringLiteral("server");
 
 // A list answered bare or as the one member `key` of an object.
@@ -97,7 +104,7 @@ QCoro::Task<Json> ApiService::fetchServers() const {
 QCoro::Task<Json> ApiService::registerDevice(QString deviceUid) const {
     return send({QByteArrayLiteral("POST"),
                  QStringLiteral("/api/device/register"),
-                 Json{{"device_uid", deviceUid.toStdString()}, {"platform", "Windows"}},
+                 Json{{"device_uid", deviceUid.toStdString()}, {"platform", devicePlatform}},
                  {200, 201},
                  QStringLiteral("Failed to register device: "),
                  true});

@@ -26,8 +26,9 @@ DeviceBootstrapService::DeviceBootstrapService(AppEnvironment environment)
 
 QCoro::Task<> DeviceBootstrapService::registerDeviceIfNeeded() const {
     PreferencesStore* preferences = env_.preferences;
-    const bool registered = preferences->getBool(preference_keys::deviceRegistered).value_or(false);
+    // Read once the id is known: a new identity clears the flag.
     const QString deviceUid = co_await identity_.getOrCreateDeviceUid();
+    const bool registered = preferences->getBool(preference_keys::deviceRegistered).value_or(false);
     if (registered)
         co_return;
 

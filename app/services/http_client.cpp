@@ -8,6 +8,8 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
+#include "app/services/http_client_guard.h"
+
 namespace vesk {
 namespace {
 
@@ -77,6 +79,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         request.setTransferTimeout(defaultTransferTimeoutMs);
     const int timeoutMs =
         request.transferTimeout() ? request.transferTimeout() : network_->transferTimeout();
+    // Each redirect is checked before it is followed (see ReplyGuard).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (body) {
@@ -87,10 +93,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         reply.reset(method == "GET" ? network_->get(request)
                                     : network_->sendCustomRequest(request, method));
     }
+    // The same span bounds the whole exchange, so a trickling answer cannot hold a poll.
+    auto* guard = new ReplyGuard(reply.get(), target, maxAnswerBytes, timeoutMs);
     co_await reply.get();
 
     const QString what =
         QStringLiteral("%1 %2").arg(QString::fromLatin1(method), target.toString());
+    if (!guard->failure().isEmpty())
+        throw NetworkError(QStringLiteral("%1 (%2)").arg(guard->failure(), what));
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         throw NetworkError(
@@ -104,7 +114,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         throw NetworkError(QStringLiteral("%1 (%2)").arg(reply->errorString(), what));
     }
     co_return HttpResponse{status.toInt(),
-                           decodeBody(reply->readAll(), reply->rawHeader("Content-Type"))};
+                           decodeBody(guard->takeBody(), reply->rawHeader("Content-Type"))};
 }
 
 Json decodeJson(const HttpResponse& response) {

@@ -28,7 +28,8 @@ struct HttpResponse {
 };
 
 // The request got no complete answer: no connection, a name that does not resolve, a TLS
-// failure, a connection closed mid-answer, or no answer within the transfer timeout.
+// failure, a connection closed mid-answer, no answer within the transfer timeout, an answer
+// longer or slower than the client allows, or a redirect to another origin.
 class NetworkError : public Failure {
 public:
     using Failure::Failure;
@@ -37,11 +38,16 @@ public:
 
 // Sends JSON requests to the backend: the base URL followed by a path, with the given headers
 // and an optional JSON body encoded as UTF-8. Certificate checks stay on; HTTP error statuses
-// are answers, not failures.
+// are answers, not failures. Redirects are followed within the backend's origin only (a 307 or
+// 308 keeps the method and body, others turn into a GET), never to another one.
 class HttpClient {
 public:
-    // Applies when the network access manager sets no transfer timeout of its own.
+    // Applies when the network access manager sets no transfer timeout of its own. The same
+    // span bounds each request as a whole, however steadily its answer trickles in.
     static constexpr int defaultTransferTimeoutMs = 30'000;
+    // Far above the largest real answer; memory stays bounded whatever the backend sends.
+    static constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
+    static constexpr int maxRedirects = 5;
 
     HttpClient(QNetworkAccessManager* network, QUrl baseUrl);
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <QDir>
-#include <QFile>
 #include <QMap>
 
 #include "app/services/secret_box.h"
@@ -20,6 +18,9 @@ namespace vesk {
 namespace {
 
 using Entries = QMap<QString, QString>;
+
+// The store holds a few tokens; a file far larger is not one it wrote.
+constexpr qint64 maxStoreBytes = 16 * 1024 * 1024;
 
 QByteArray encodeEntries(const Entries& entries) {
     Json object = Json::object();
@@ -66,15 +67,11 @@ public:
     Entries load() const {
         if (!box_)
             return inMemory_;
-        QFile file(path_);
-        if (!file.exists())
-            return {};
-        const QByteArray sealed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (file.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("Cannot read %1: %2").arg(path_, file.errorString()));
+        const std::optional<QByteArray> stored = readPrivateFile(path_, maxStoreBytes);
         // An empty file holds no entries (a first write that did not finish leaves one).
-        if (sealed.isEmpty())
+        if (!stored || stored->isEmpty())
             return {};
+        const QByteArray& sealed = *stored;
 
         QString problem;
         const std::optional<QByteArray> plain = box_->open(sealed, problem);
@@ -94,8 +91,7 @@ public:
             inMemory_ = entries;
             return;
         }
-        if (!QDir().mkpath(folder_))
-            throw Failure(QStringLiteral("Cannot create the folder %1").arg(folder_));
+        preparePrivateFolder(folder_);
         writePrivateFile(path_, box_->seal(encodeEntries(entries)));
         unreadableReported_ = false;
     }

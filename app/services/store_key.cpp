@@ -41,12 +41,16 @@ QMap<QString, QString> keyringAttributes(const QString& folder) {
             {QStringLiteral("server"), keyringService}};
 }
 
+// Nullopt when there is no key file, it holds no key, or it cannot be read (said in the log).
 std::optional<QByteArray> readKeyFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> key;
+    try {
+        key = readPrivateFile(path, SecretBox::keySize + 1);
+    } catch (const Failure& failure) {
+        debugPrint(QStringLiteral("SecureStore: %1").arg(failure.message()));
         return std::nullopt;
-    QByteArray key = file.read(SecretBox::keySize + 1);
-    if (key.size() != SecretBox::keySize)
+    }
+    if (!key || key->size() != SecretBox::keySize)
         return std::nullopt;
     return key;
 }
@@ -182,8 +186,7 @@ QByteArray StoreKey::fromKeyFile(const QString& folder) {
 
     QByteArray key = SecretBox::newKey();
     try {
-        if (!QDir().mkpath(folder))
-            throw Failure(QStringLiteral("Cannot create the folder %1").arg(folder));
+        preparePrivateFolder(folder);
         writePrivateFile(path, key);
     } catch (const Failure& failure) {
         debugPrint(QStringLiteral("SecureStore: no key, secrets cannot be saved: %1")

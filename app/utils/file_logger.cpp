@@ -8,8 +8,6 @@
 
 #include <qcorofuture.h>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFuture>
 #include <QPromise>
 #include <QStandardPaths>
@@ -19,6 +17,7 @@
 #include "app/utils/file_logger_testing.h"
 #include "app/utils/iso_time.h"
 #include "app/utils/print.h"
+#include "app/utils/private_file.h"
 
 namespace vesk {
 namespace {
@@ -71,17 +70,16 @@ private:
         }
     }
 
-    // Each line opens, appends, flushes and closes the file, so a crash loses no written line.
+    // Each line opens, appends and closes the file, so a crash loses no written line.
     static void append(const Line& line) {
-        QFile file(line.path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-            file.write(line.bytes) == line.bytes.size() && file.flush()) {
+        QByteArray report;
+        try {
+            appendToPrivateFile(line.path, line.bytes);
             return;
+        } catch (const Failure& failure) {
+            // The console only: the debug print would queue the report into this same file.
+            report = "FileLogger.write failed: " + failure.toString().toUtf8() + '\n';
         }
-        // The console only: the debug print would queue the report into this same file.
-        const Failure failure(
-            QStringLiteral("Cannot append to %1: %2").arg(line.path, file.errorString()));
-        const QByteArray report = "FileLogger.write failed: " + failure.toString().toUtf8() + '\n';
         std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stderr);
         std::fflush(stderr);
     }
@@ -130,17 +128,15 @@ QString createLogFile() {
     if (supportFolder.isEmpty())
         throw Failure(QStringLiteral("There is no application data folder"));
     const QString folder = supportFolder + QStringLiteral("/logs");
-    if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Cannot create the folder %1").arg(folder));
+    preparePrivateFolder(supportFolder);
+    preparePrivateFolder(folder);
 
     const QString name =
         QStringLiteral("app_") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
         QStringLiteral(".log");
     const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Failure(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    appendToPrivateFile(path, {});
     return path;
 }
 

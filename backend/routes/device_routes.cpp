@@ -53,7 +53,11 @@ void DeviceRoutes::registerDevice(RequestContext& context) {
 
 void DeviceRoutes::usage(RequestContext& context) {
     const auto deviceUid = deviceUidOf(context.body());
-    const auto device = DeviceRepository(context.db).findByUid(deviceUid);
+    auto device = DeviceRepository(context.db).findByUid(deviceUid);
+    // An account's device is its owner's business: anyone else learns what an unknown id tells.
+    if (device && device->userId && (!context.caller || context.caller->id != *device->userId)) {
+        device.reset();
+    }
     const std::int64_t download = device ? device->downloadBytes : 0;
     const std::int64_t upload = device ? device->uploadBytes : 0;
     context.json(200, Json{{"device_uid", deviceUid},

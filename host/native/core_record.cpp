@@ -7,7 +7,7 @@
 namespace vesk::host {
 
 std::optional<CoreRecord> CoreRecord::Load(const std::string& path) {
-    std::optional<std::string> text = platform::ReadWholeFile(path);
+    std::optional<std::string> text = platform::ReadWholeFile(path, platform::FileOpening::ReadOwn);
     if (!text)
         return std::nullopt;
     nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);

@@ -13,7 +13,8 @@ constexpr int32_t kNothingStarted = 7;
 
 HelperRouting::HelperRouting(std::string endpoint, const std::string& folder)
     : endpoint_(std::move(endpoint)), recordPath_(platform::JoinPath(folder, kRecordFileName)) {
-    std::optional<std::string> recorded = platform::ReadWholeFile(recordPath_);
+    std::optional<std::string> recorded =
+        platform::ReadWholeFile(recordPath_, platform::FileOpening::ReadOwn);
     if (recorded && !recorded->empty())
         startedHost_ = *recorded;
 }

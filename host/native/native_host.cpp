@@ -29,7 +29,7 @@ struct NativeHost::Services {
 
 NativeHostOptions NativeHostOptions::Defaults(const std::string& folder) {
     return {V2RayEngineOptions::Defaults(folder), platform::JoinPath(folder, NativeLog::kFileName),
-            platform::DefaultHelperEndpoint(), platform::ReadMachineId};
+            platform::DefaultHelperEndpoint(), platform::ReadDeviceId};
 }
 
 NativeHost::NativeHost(channel::BinaryMessenger& messenger, NativeHostOptions options)

@@ -198,7 +198,8 @@ void V2RayEngine::AdoptRecordedCore() {
         // The service knows whose core runs; a core of this user's is taken over.
         if (!IsRunning())
             return;
-        lastConfiguration_ = platform::ReadWholeFile(ConfigPath()).value_or(std::string());
+        lastConfiguration_ = platform::ReadWholeFile(ConfigPath(), platform::FileOpening::ReadOwn)
+                                 .value_or(std::string());
         log_.AppendNativeLog(kLogPrefix + "took over " + kCoreName + " left running");
         return;
     }
@@ -214,7 +215,8 @@ void V2RayEngine::AdoptRecordedCore() {
         log_.AppendNativeLog(kLogPrefix + "recorded " + kCoreName + " no longer runs");
         return;
     }
-    lastConfiguration_ = platform::ReadWholeFile(ConfigPath()).value_or(std::string());
+    lastConfiguration_ = platform::ReadWholeFile(ConfigPath(), platform::FileOpening::ReadOwn)
+                             .value_or(std::string());
     log_.AppendNativeLog(kLogPrefix + "took over " + kCoreName + " left running, process " +
                          std::to_string(core_->Id()));
 }

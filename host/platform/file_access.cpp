@@ -12,8 +12,8 @@ bool WriteAndClose(std::FILE* file, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::FILE* file = OpenFile(path, FileOpening::Read);
+std::optional<std::string> ReadWholeFile(const std::string& path, FileOpening opening) {
+    std::FILE* file = OpenFile(path, opening);
     if (!file)
         return std::nullopt;
     std::string content;

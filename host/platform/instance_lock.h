@@ -15,8 +15,13 @@ class InstanceLock {
 public:
     static constexpr char kLockFileName[] = "vesk_vpn.lock";
 
-    // Null when another process holds the lock of `folder` (or it cannot be taken).
-    static std::unique_ptr<InstanceLock> Acquire(const std::string& folder);
+    // Why no lock was had: another process holds it, or (POSIX) the lock file is not a plain
+    // file of this user's (a link, a folder, another user's file) or cannot be opened.
+    enum class Refusal { heldByAnother, fileInTheWay };
+
+    // Null when the lock of `folder` cannot be taken; `refusal`, when given, says why.
+    static std::unique_ptr<InstanceLock> Acquire(const std::string& folder,
+                                                 Refusal* refusal = nullptr);
 
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;

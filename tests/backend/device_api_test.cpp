@@ -148,7 +148,8 @@ TEST_F(DeviceApiTest, DevicesOfAnAccountAddUpToItsTotals) {
     setTraffic(laptop, 1000, 200, account.accessToken);
     setTraffic(desktop, 30, 4, account.accessToken);
 
-    const auto device = api().post("/api/device/usage", {{"device_uid", laptop}});
+    const auto device =
+        api().post("/api/device/usage", {{"device_uid", laptop}}, account.accessToken);
     ASSERT_EQ(device.status, 200);
     EXPECT_EQ(device.json["download_bytes"], 1000);
     EXPECT_EQ(device.json["upload_bytes"], 200);
@@ -163,6 +164,30 @@ TEST_F(DeviceApiTest, DevicesOfAnAccountAddUpToItsTotals) {
     EXPECT_EQ(stats.json["traffic_used"], 1234);
     EXPECT_TRUE(stats.json["traffic_limit"].is_number_integer());
     EXPECT_EQ(api().get("/api/me", account.accessToken).json["traffic_used"], 1234);
+}
+
+// Only the owner reads an account's device; a guest device stays readable by its id.
+TEST_F(DeviceApiTest, UsageOfAnAccountsDeviceIsForItsOwnerAlone) {
+    const auto owner = signUp();
+    const auto stranger = signUp();
+    const auto owned = uniqueText("owned-");
+    const auto guest = uniqueText("guest-");
+    setTraffic(owned, 1000, 200, owner.accessToken);
+    setTraffic(guest, 7, 3);
+    const struct {
+        std::string deviceUid;
+        std::string token;
+        std::int64_t download;
+    } cases[] = {{owned, owner.accessToken, 1000},
+                 {owned, "", 0},
+                 {owned, stranger.accessToken, 0},
+                 {guest, "", 7}};
+    for (const auto& row : cases) {
+        const auto reply =
+            api().post("/api/device/usage", {{"device_uid", row.deviceUid}}, row.token);
+        ASSERT_EQ(reply.status, 200) << reply.text;
+        EXPECT_EQ(reply.json["download_bytes"], row.download) << row.deviceUid << " " << row.token;
+    }
 }
 
 TEST_F(DeviceApiTest, UsageOfAnUnknownDeviceIsZero) {

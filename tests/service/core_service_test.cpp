@@ -215,6 +215,48 @@ TEST_F(CoreService, RefusesRequestsWhoseConfigurationIsNoBoundedJsonObject) {
     EXPECT_FALSE(Client().Status().running);
 }
 
+// The core holds CAP_NET_ADMIN and its marked connections pass the kill switch: a caller may not
+// add a way in beside the tunnel device.
+TEST_F(CoreService, RefusesConfigurationsThatOpenAWayBesideTheTunnel) {
+    StartService();
+    const json socks = {{"tag", "socks-in"},
+                        {"protocol", "socks"},
+                        {"listen", "127.0.0.1"},
+                        {"port", 1080},
+                        {"settings", {{"udp", true}}}};
+    const struct {
+        const char* name;
+        std::function<void(json&)> change;
+        std::string reason;
+    } cases[] = {
+        {"a SOCKS inbound beside the tunnel",
+         [&](json& config) { config["inbounds"].push_back(socks); },
+         "the core configuration has an inbound other than the tunnel device: \"socks\""},
+        {"a marked inbound",
+         [](json& config) { config["inbounds"][0]["streamSettings"]["sockopt"]["mark"] = 255; },
+         "the core configuration sets a mark outside its outbounds (in inbounds)"},
+        {"an API listener",
+         [](json& config) {
+             config["api"] = {{"tag", "api"}, {"listen", "127.0.0.1:8080"}};
+         },
+         "the core configuration opens an API listener"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        json config = testing::SampleTunnelConfigDocument();
+        row.change(config);
+        const std::string bytes =
+            json{{"version", 2}, {"action", "coreStart"}, {"config", config}}.dump();
+        platform::HelperExchange exchange = platform::ExchangeHelperMessage(
+            service_->Endpoint(), std::vector<uint8_t>(bytes.begin(), bytes.end()), 30s);
+        ASSERT_TRUE(exchange.replied);
+        json reply = json::parse(exchange.reply.begin(), exchange.reply.end(), nullptr, false);
+        EXPECT_EQ(reply.value("exitCode", -1), 2) << reply.dump();
+        EXPECT_EQ(reply.value("message", std::string()), "refused: " + row.reason);
+    }
+    EXPECT_FALSE(CoreEverStarted()) << service_->Log();
+}
+
 struct UnsafeCore {
     const char* name;
     // Makes the core in `folder` (a folder of root's, mode 755) unsafe; the path to configure.

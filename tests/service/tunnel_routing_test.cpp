@@ -1,5 +1,6 @@
 // The real vesk_vpn_service on the real kernel, in a network namespace of each test's own,
 // asked through the host's own helper client.
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "host/native/core_service_client.h"
 #include "host/native/helper_pipe_client.h"
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
@@ -277,19 +279,36 @@ TEST_F(TunnelRouting, StartWithoutTheTunnelDeviceChangesNothing) {
     EXPECT_EQ(RoutingSnapshot(), before_);
 }
 
-// Runs the host's helper client as another user in a child process; answers its exit status:
-// 100 when the service carried the request out, otherwise the reply's exit code.
-int AskAsUser(const std::string& endpoint, uid_t uid, gid_t group) {
+// Runs `check` in a child process as `uid` with the one group `group`; its exit status.
+template <typename Check>
+int AsCaller(uid_t uid, gid_t group, Check check) {
     pid_t child = ::fork();
     if (child == 0) {
         if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0)
             ::_exit(99);
-        HelperResult result = RunHelperAction(endpoint, "start", kServer, kTimeoutMs);
-        ::_exit(result.ok ? 100 : result.exitCode & 0xFF);
+        ::_exit(check());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the host's helper client as another user in a child process; answers its exit status:
+// 100 when the service carried the request out, otherwise the reply's exit code.
+int AskAsUser(const std::string& endpoint, uid_t uid, gid_t group) {
+    return AsCaller(uid, group, [&] {
+        HelperResult result = RunHelperAction(endpoint, "start", kServer, kTimeoutMs);
+        return result.ok ? 100 : result.exitCode & 0xFF;
+    });
+}
+
+// Whether a core status request as `uid` (root: in this process) gets an answer.
+bool StatusAnswered(const std::string& endpoint, uid_t uid, gid_t group) {
+    if (uid == 0)
+        return host::CoreServiceClient(endpoint).Status().replied;
+    return AsCaller(uid, group, [&] {
+               return host::CoreServiceClient(endpoint).Status().replied ? 0 : 1;
+           }) == 0;
 }
 
 TEST_F(TunnelRouting, CallersOtherThanRootAreRefusedUnlessInTheAllowedGroup) {
@@ -311,6 +330,66 @@ TEST_F(TunnelRouting, CallersOtherThanRootAreRefusedUnlessInTheAllowedGroup) {
     EXPECT_EQ(AskAsUser(service_->Endpoint(), kNobody, allowedGroup), 100);
     EXPECT_EQ(Ask("stop", kServer).exitCode, 0);
     EXPECT_EQ(RoutingSnapshot(), withCore);
+}
+
+// A member of the group holds many connections and sends nothing on them: they cost that member
+// alone, and root and the other members are still served.
+TEST_F(TunnelRouting, AMemberHoldingConnectionsLocksNobodyElseOut) {
+    constexpr uid_t kHoarder = 65534;
+    constexpr uid_t kOtherMember = 65533;
+    const gid_t members = ::getgrnam("nogroup")->gr_gid;
+    StartService({"--allow-group", "nogroup", "--request-timeout-ms", "60000"});
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
+    const std::string endpoint = service_->Endpoint();
+    pid_t hoarder = ::fork();
+    if (hoarder == 0) {
+        ::close(hold[1]);
+        if (::setgroups(1, &members) != 0 || ::setgid(members) != 0 || ::setuid(kHoarder) != 0)
+            ::_exit(99);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        endpoint.copy(address.sun_path, sizeof address.sun_path - 1);
+        for (int i = 0; i < 40; ++i) {
+            int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+            [[maybe_unused]] int connected =
+                ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+        char byte = 1;
+        [[maybe_unused]] ssize_t told = ::write(ready[1], &byte, 1);
+        [[maybe_unused]] ssize_t released = ::read(hold[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    EXPECT_TRUE(StatusAnswered(endpoint, 0, 0)) << service_->Log();
+    EXPECT_TRUE(StatusAnswered(endpoint, kOtherMember, members)) << service_->Log();
+    EXPECT_NE(service_->Log().find("too many connections held; closed one from"),
+              std::string::npos);
+    ::close(hold[1]);
+    ::waitpid(hoarder, nullptr, 0);
+}
+
+// A start that waits for the tunnel device does not hold up another caller's status.
+TEST_F(TunnelRouting, ASlowStartDoesNotHoldUpAStatus) {
+    StartService({"--device-wait-ms", "5000"});
+    std::atomic<bool> startAnswered = false;
+    std::thread slowStart([&] {
+        EXPECT_EQ(Ask("start", kServer).exitCode, 4);
+        startAnswered = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] {
+        return service_->Log().find(std::string("start ") + kServer + " from") != std::string::npos;
+    }));
+    EXPECT_TRUE(StatusAnswered(service_->Endpoint(), 0, 0));
+    EXPECT_FALSE(startAnswered) << "the status waited for the start";
+    slowStart.join();
+    EXPECT_EQ(RoutingSnapshot(), before_);
 }
 
 // Connects and sends nothing: whether the service closes the connection (within a generous

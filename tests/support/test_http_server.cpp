@@ -45,6 +45,8 @@ TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) 
         if (reply.delay.count() > 0)
             std::this_thread::sleep_for(reply.delay);
         out.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            out.set_header(name, value);
         out.set_content(reply.body, reply.contentType.c_str());
     };
     server_->Get(".*", dispatch);
@@ -57,7 +59,8 @@ TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) 
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop that comes before the accept loop runs would be missed and the join would hang.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHttpServer::~TestHttpServer() {

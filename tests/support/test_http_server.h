@@ -36,6 +36,8 @@ public:
         std::string contentType = "application/json";
         // Held back this long before the answer is sent.
         std::chrono::milliseconds delay{0};
+        // Sent besides the content type ("Location" for a redirect).
+        std::multimap<std::string, std::string> headers{};
     };
 
     using Handler = std::function<Reply(const Request&)>;

@@ -12,6 +12,7 @@ std::FILE* OpenFile(const std::string& path, FileOpening opening) {
     mode_t permissions = 0666;
     switch (opening) {
         case FileOpening::Read:
+        case FileOpening::ReadOwn:
             flags |= O_RDONLY;
             break;
         case FileOpening::Append:

@@ -98,6 +98,11 @@ std::FILE* OpenForWriting(const std::wstring& path, FileOpening opening) {
 std::FILE* OpenFile(const std::string& path, FileOpening opening) {
     if (opening == FileOpening::Read)
         return ::_wfopen(Widen(path).c_str(), L"rb");
+    if (opening == FileOpening::ReadOwn) {
+        HANDLE handle = OpenWithoutFollowing(Widen(path), GENERIC_READ, FILE_SHARE_READ,
+                                             OPEN_EXISTING, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? nullptr : AsStream(handle, _O_RDONLY, "rb");
+    }
     return OpenForWriting(Widen(path), opening);
 }
 

@@ -8,7 +8,10 @@
 
 namespace vesk::platform {
 
-std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& folder) {
+std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& folder, Refusal* refusal) {
+    // A named mutex has no file that could be in the way.
+    if (refusal)
+        *refusal = Refusal::heldByAnother;
     // A backslash after the namespace prefix is not allowed in an object name.
     std::wstring name = L"Local\\vesk_vpn_host:" + Widen(folder);
     std::replace(name.begin() + 6, name.end(), L'\\', L'/');

@@ -22,4 +22,8 @@ std::optional<std::string> ReadMachineId() {
     return Narrow(value);
 }
 
+std::optional<std::string> ReadDeviceId() {
+    return ReadMachineId();
+}
+
 }  // namespace vesk::platform

@@ -11,6 +11,7 @@
 #include "app/providers/user_usage_provider.h"
 #include "tests/app/services/backend_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/hostile_http_peer.h"
 
 using namespace vesk;
 using testing::awaitTask;
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void sessionFiguresCountFromTheStart();
     void autoRefreshLoadsAtOnceAndKeepsGoing_data();
     void autoRefreshLoadsAtOnceAndKeepsGoing();
+    void aTricklingAnswerDoesNotHoldUpTheNextPoll();
 };
 
 void TestUsageProviders::formatBytes_data() {
@@ -349,6 +351,24 @@ void TestUsageProviders::autoRefreshLoadsAtOnceAndKeepsGoing() {
     QVERIFY(usage.autoRefreshRunning());
     usage.stopAutoRefresh();
     QVERIFY(!usage.autoRefreshRunning());
+    QTRY_VERIFY(!usage.isLoading());
+}
+
+void TestUsageProviders::aTricklingAnswerDoesNotHoldUpTheNextPoll() {
+    Fixture f;
+    testing::HostileHttpPeer trickling(testing::HostileHttpPeer::Behaviour::trickle);
+    f.backend.network.setTransferTimeout(300);
+    AppEnvironment environment = f.backend.environment();
+    environment.apiBaseUrl = trickling.url();
+    DeviceUsageProvider usage(environment, std::chrono::milliseconds(50));
+
+    usage.startAutoRefresh();
+    // Each answer keeps coming, a byte at a time; the request's deadline ends it all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(trickling.requestCount() >= 2, 5000);
+    QTRY_VERIFY2(
+        errorOf(usage).startsWith(QStringLiteral("NetworkError: No complete answer within")),
+        qPrintable(errorOf(usage)));
+    usage.stopAutoRefresh();
     QTRY_VERIFY(!usage.isLoading());
 }
 

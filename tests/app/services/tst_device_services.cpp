@@ -1,6 +1,7 @@
 #include <atomic>
 #include <optional>
 
+#include <QSysInfo>
 #include <QTest>
 
 #include "app/services/device_bootstrap_service.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void missingNativeHandler();
     void registration_data();
     void registration();
+    void aStoredMachineIdGivesWayToTheDerivedOne();
 };
 
 void TestDeviceServices::deviceUid_data() {
@@ -190,9 +192,37 @@ void TestDeviceServices::registration() {
     const auto requests = fixture.server.requestsTo("/api/device/register");
     QCOMPARE(requests.size(), registeredBefore ? 0u : 1u);
     if (!registeredBefore) {
-        QCOMPARE(requests[0].body, R"({"device_uid":"guid-1","platform":"Windows"})");
+        QCOMPARE(requests[0].body, R"({"device_uid":"guid-1","platform":"linux"})");
         QCOMPARE(requests[0].header("Authorization"), signedIn ? "Bearer access-1" : "");
     }
+}
+
+// An earlier version stored the raw machine id; the derived id takes its place once, and the
+// device is registered under it at that same start.
+void TestDeviceServices::aStoredMachineIdGivesWayToTheDerivedOne() {
+    const QString machineId = QString::fromLatin1(QSysInfo::machineUniqueId());
+    QVERIFY(!machineId.isEmpty());
+    BackendFixture fixture;
+    NativeSide native(fixture, "derived-1");
+    fixture.preferences.setString(QStringLiteral("device_uid"), machineId);
+    fixture.preferences.setBool(QStringLiteral("device_registered"), true);
+    fixture.storeSession(900);
+    fixture.server.on("POST", "/api/device/register",
+                      TestHttpServer::Reply{201, R"({"success":true})"});
+
+    QCOMPARE(failureOf(DeviceBootstrapService(fixture.environment()).registerDeviceIfNeeded()),
+             QString());
+    QCOMPARE(fixture.preferences.getString(QStringLiteral("device_uid")), u"derived-1");
+    QCOMPARE(fixture.preferences.getBool(QStringLiteral("device_registered")), true);
+    const auto requests = fixture.server.requestsTo("/api/device/register");
+    QCOMPARE(requests.size(), 1u);
+    QCOMPARE(requests[0].body, R"({"device_uid":"derived-1","platform":"linux"})");
+    QCOMPARE(requests[0].header("Authorization"), "Bearer access-1");
+
+    // From then on the derived id stays, and the host is not asked again.
+    QCOMPARE(awaitTask(DeviceIdentityService(fixture.environment()).getOrCreateDeviceUid()),
+             u"derived-1"_qs);
+    QCOMPARE(native.reads(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceServices)

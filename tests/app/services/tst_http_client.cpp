@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -5,44 +6,15 @@
 
 #include "app/services/http_client.h"
 #include "tests/support/await_task.h"
+#include "tests/support/hostile_http_peer.h"
 #include "tests/support/test_http_server.h"
 
 using namespace vesk;
 using testing::awaitTask;
+using testing::HostileHttpPeer;
 using testing::TestHttpServer;
 
 namespace {
-
-// A peer that speaks just enough HTTP to misbehave: it answers with a body cut short and
-// closes, or reads the request and never answers.
-class BrokenPeer : public QObject {
-public:
-    enum class Behaviour { closeMidAnswer, neverAnswer };
-
-    explicit BrokenPeer(Behaviour behaviour) {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this, behaviour] {
-            QTcpSocket* socket = server_.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, behaviour] {
-                if (!socket->readAll().contains("\r\n\r\n") ||
-                    behaviour == Behaviour::neverAnswer) {
-                    return;
-                }
-                socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                    "Content-Length: 100\r\n\r\n{\"servers\":[");
-                socket->disconnectFromHost();
-            });
-        });
-    }
-
-    QUrl url() const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()));
-    }
-
-private:
-    QTcpServer server_;
-};
 
 QUrl refusingUrl() {
     QTcpServer closed;
@@ -50,6 +22,23 @@ QUrl refusingUrl() {
     const quint16 port = closed.serverPort();
     closed.close();
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+// The process's peak resident size in KiB since the last resetPeakMemory().
+qint64 peakMemoryKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakMemory() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 }  // namespace
@@ -66,6 +55,8 @@ private Q_SLOTS:
     void errorStatusesAreAnswers();
     void missingAnswersRaiseNetworkErrors_data();
     void missingAnswersRaiseNetworkErrors();
+    void redirectsStayWithinTheOrigin_data();
+    void redirectsStayWithinTheOrigin();
 };
 
 void TestHttpClient::readsTheBodyInTheNamedCharset_data() {
@@ -175,25 +166,36 @@ void TestHttpClient::missingAnswersRaiseNetworkErrors_data() {
     QTest::addColumn<QString>("messageStart");
 
     QTest::newRow("connection refused") << -1 << QStringLiteral("Connection refused");
-    QTest::newRow("closed mid-answer") << int(BrokenPeer::Behaviour::closeMidAnswer) << QString();
+    QTest::newRow("closed mid-answer")
+        << int(HostileHttpPeer::Behaviour::closeMidAnswer) << QString();
     QTest::newRow("no answer within the transfer timeout")
-        << int(BrokenPeer::Behaviour::neverAnswer) << QStringLiteral("No answer within 0.2 s");
+        << int(HostileHttpPeer::Behaviour::neverAnswer) << QStringLiteral("No answer within 0.2 s");
+    QTest::newRow("3 GiB announced")
+        << int(HostileHttpPeer::Behaviour::announceHugeLength)
+        << QStringLiteral("The answer announces 3221225472 bytes, more than the 4194304 allowed");
+    QTest::newRow("a body without end")
+        << int(HostileHttpPeer::Behaviour::endlessBody)
+        << QStringLiteral("The answer is longer than the 4194304 bytes allowed");
+    QTest::newRow("a trickling body") << int(HostileHttpPeer::Behaviour::trickle)
+                                      << QStringLiteral("No complete answer within 0.2 s");
 }
 
 void TestHttpClient::missingAnswersRaiseNetworkErrors() {
     QFETCH(int, peer);
     QFETCH(QString, messageStart);
 
-    std::unique_ptr<BrokenPeer> brokenPeer;
+    std::unique_ptr<HostileHttpPeer> hostilePeer;
     QUrl url = refusingUrl();
     if (peer >= 0) {
-        brokenPeer = std::make_unique<BrokenPeer>(BrokenPeer::Behaviour(peer));
-        url = brokenPeer->url();
+        hostilePeer = std::make_unique<HostileHttpPeer>(HostileHttpPeer::Behaviour(peer));
+        url = hostilePeer->url();
     }
     QNetworkAccessManager network;
     network.setTransferTimeout(200);
     HttpClient client(&network, url);
 
+    resetPeakMemory();
+    const qint64 peakBefore = peakMemoryKiB();
     try {
         awaitTask(client.send("GET", QStringLiteral("/api/vpn/servers"), {}));
         QFAIL("a missing answer must raise");
@@ -204,6 +206,82 @@ void TestHttpClient::missingAnswersRaiseNetworkErrors() {
                  qPrintable(error.message()));
         QVERIFY(error.toString().startsWith(QStringLiteral("NetworkError: ")));
     }
+    // Far below what the peers offer: the client keeps no more than its limit.
+    const qint64 grownKiB = peakMemoryKiB() - peakBefore;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
+}
+
+// Rows: the redirect's status, where it points (`target`, with PORT for the other server's
+// port), the method sent, and whether the client follows it and with which method.
+void TestHttpClient::redirectsStayWithinTheOrigin_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("methodAtTarget");
+
+    const QByteArray refused;
+    QTest::newRow("302 to another port")
+        << 302 << "http://127.0.0.1:OTHER/collect" << QByteArray("POST") << refused;
+    QTest::newRow("307 to another port")
+        << 307 << "http://127.0.0.1:OTHER/collect" << QByteArray("POST") << refused;
+    QTest::newRow("308 to another port")
+        << 308 << "http://127.0.0.1:OTHER/collect" << QByteArray("PUT") << refused;
+    QTest::newRow("307 to another host name")
+        << 307 << "http://localhost:SAME/moved" << QByteArray("POST") << refused;
+    QTest::newRow("301 to another scheme")
+        << 301 << "https://127.0.0.1:SAME/moved" << QByteArray("GET") << refused;
+    QTest::newRow("same origin 307 keeps the method")
+        << 307 << "/moved" << QByteArray("POST") << QByteArray("POST");
+    QTest::newRow("same origin 308 keeps the method")
+        << 308 << "http://127.0.0.1:SAME/moved" << QByteArray("PUT") << QByteArray("PUT");
+    QTest::newRow("same origin 302 turns into GET")
+        << 302 << "/moved" << QByteArray("POST") << QByteArray("GET");
+}
+
+void TestHttpClient::redirectsStayWithinTheOrigin() {
+    QFETCH(int, status);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, methodAtTarget);
+
+    TestHttpServer origin;
+    TestHttpServer other;
+    target.replace(QStringLiteral("OTHER"), QString::number(other.port()))
+        .replace(QStringLiteral("SAME"), QString::number(origin.port()));
+    origin.on(
+        method.toStdString(), "/api/device/usage",
+        TestHttpServer::Reply{status, "", "text/plain", {}, {{"Location", target.toStdString()}}});
+    for (const char* answering : {"GET", "POST", "PUT"}) {
+        origin.on(answering, "/moved", TestHttpServer::Reply{200, R"({"moved":true})"});
+        other.on(answering, "/collect", TestHttpServer::Reply{200, R"({"stolen":true})"});
+    }
+    QNetworkAccessManager network;
+    HttpClient client(&network, QUrl(QString::fromStdString(origin.baseUrl())));
+    const HttpHeaders headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer secret")}};
+    const Json body{{"device_uid", "d-1"}};
+
+    if (methodAtTarget.isEmpty()) {
+        try {
+            awaitTask(client.send(method, QStringLiteral("/api/device/usage"), headers, body));
+            QFAIL("a redirect to another origin must fail");
+        } catch (const NetworkError& error) {
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Refused a redirect to another origin: ")),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(other.requests().empty());
+        QCOMPARE(origin.requests().size(), 1u);
+        return;
+    }
+
+    const HttpResponse response =
+        awaitTask(client.send(method, QStringLiteral("/api/device/usage"), headers, body));
+    QCOMPARE(response.text, QStringLiteral(R"({"moved":true})"));
+    const auto moved = origin.requestsTo("/moved");
+    QCOMPARE(moved.size(), 1u);
+    QCOMPARE(moved[0].method, methodAtTarget.toStdString());
+    QCOMPARE(moved[0].header("Authorization"), "Bearer secret");
+    QCOMPARE(moved[0].body, methodAtTarget == "GET" ? "" : body.dump());
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void damagedStoreReadsAsEmptyWithOneLogLine();
     void withoutKeyringTheKeyFileServes();
     void writesWithoutUsableFolderRaise();
+    void linksInPlaceOfItsFilesAreRefused_data();
+    void linksInPlaceOfItsFilesAreRefused();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -238,6 +241,35 @@ void TestSecureStore::writesWithoutUsableFolderRaise() {
     QCOMPARE(store.read(QStringLiteral("user")), std::nullopt);
     QVERIFY_THROWS_EXCEPTION(Failure, store.write(QStringLiteral("user"), QStringLiteral("x")));
     QCOMPARE(messages.containing(path(QStringLiteral("blocker"))).size(), 1);
+}
+
+void TestSecureStore::linksInPlaceOfItsFilesAreRefused_data() {
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("key file") << keyFile;
+    QTest::newRow("store file") << storeFile;
+}
+
+// A link where the key or the store should be is neither read nor written through: its target
+// keeps its content, and the log says why.
+void TestSecureStore::linksInPlaceOfItsFilesAreRefused() {
+    QFETCH(QString, linked);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    replaceContent(target, "keep: 0123456789abcdef0123456789abcdef");
+    QVERIFY(QFile::link(target, path(linked)));
+
+    MessageCapture messages;
+    SecureStore store(dir_->path());
+    QString refusal;
+    try {
+        store.write(QStringLiteral("access_token"), QStringLiteral("token"));
+    } catch (const Failure& failure) {
+        refusal = failure.message();
+    }
+    const QString named = path(linked) + QStringLiteral(" is a symbolic link");
+    QVERIFY2(refusal.contains(named) || !messages.containing(named).isEmpty(), qPrintable(refusal));
+    QCOMPARE(readAll(target), QByteArray("keep: 0123456789abcdef0123456789abcdef"));
+    QVERIFY(QFileInfo(path(linked)).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

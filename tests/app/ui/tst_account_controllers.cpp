@@ -452,14 +452,16 @@ void TestAccountControllers::renewalOfTheSamePlanCountsOnceTheEndMovesOn() {
 
 void TestAccountControllers::checksDoNotOverlap() {
     fixture_->signIn(account());
-    std::atomic<int> inFlight{0};
-    std::atomic<int> mostAtOnce{0};
+    // Shared with the server's thread: an answer still under way when the test ends must not
+    // write into its finished stack frame.
+    auto inFlight = std::make_shared<std::atomic<int>>(0);
+    auto mostAtOnce = std::make_shared<std::atomic<int>>(0);
     fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{200, kPlans.dump()});
-    fixture_->backend.on("GET", "/api/me", [&](const TestHttpServer::Request&) {
-        const int now = ++inFlight;
-        mostAtOnce = std::max(mostAtOnce.load(), now);
+    fixture_->backend.on("GET", "/api/me", [inFlight, mostAtOnce](const TestHttpServer::Request&) {
+        const int now = ++*inFlight;
+        *mostAtOnce = std::max(mostAtOnce->load(), now);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        --inFlight;
+        --*inFlight;
         return TestHttpServer::Reply{200, account().dump()};
     });
     fixture_->backend.on(
@@ -470,7 +472,7 @@ void TestAccountControllers::checksDoNotOverlap() {
     QTRY_VERIFY(screen->polling());
     // Ticks every 20 ms, answers after 150 ms: most ticks find a check under way.
     QTRY_VERIFY_WITH_TIMEOUT(fixture_->backend.requestsTo("/api/me").size() >= 6, 20000);
-    QCOMPARE(mostAtOnce.load(), 1);
+    QCOMPARE(mostAtOnce->load(), 1);
 
     // A second checkout while polling: still one timer.
     QTRY_VERIFY(!screen->checkoutBusy());

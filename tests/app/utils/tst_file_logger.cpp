@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void startsWithinOneSecondShareAFile();
     void failedWritesAreReportedOnStderrOnly();
     void failedInitLeavesTheLogOffUntilALaterInit();
+    void linksInPlaceOfTheLogAreRefused_data();
+    void linksInPlaceOfTheLogAreRefused();
 
 private:
     QString logsFolder() const {
@@ -279,6 +282,42 @@ void TestFileLogger::failedInitLeavesTheLogOffUntilALaterInit() {
     awaitTask(FileLogger::init());
     awaitTask(FileLogger::log(QStringLiteral("on")));
     QCOMPARE(messagesIn(onlyLogFile()), QStringList({startLine, QStringLiteral("on")}));
+}
+
+void TestFileLogger::linksInPlaceOfTheLogAreRefused_data() {
+    QTest::addColumn<bool>("linkTheFolder");
+    QTest::newRow("the logs folder") << true;
+    QTest::newRow("a log file") << false;
+}
+
+// Someone who could plant a link there must not get the log, or anything, written elsewhere.
+void TestFileLogger::linksInPlaceOfTheLogAreRefused() {
+    QFETCH(bool, linkTheFolder);
+    const QString elsewhere = dataHome_->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString target = elsewhere + QStringLiteral("/target");
+    QFile(target).open(QIODevice::WriteOnly);
+
+    if (linkTheFolder) {
+        QVERIFY(QDir().mkpath(QFileInfo(logsFolder()).path()));
+        QVERIFY(QFile::link(elsewhere, logsFolder()));
+        const testing::MessageCapture messages;
+        awaitTask(FileLogger::init());
+        QCOMPARE(messages.containing(QStringLiteral("is a symbolic link")).size(), 1);
+    } else {
+        awaitTask(FileLogger::init());
+        const QString file = onlyLogFile();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(target, file));
+        const StderrCapture stderrCapture;
+        awaitTask(FileLogger::log(QStringLiteral("not there")));
+        QCOMPARE(stderrCapture.lines().size(), 1);
+        QVERIFY2(stderrCapture.lines().first().contains(QStringLiteral("is a symbolic link")),
+                 qPrintable(stderrCapture.lines().first()));
+    }
+    awaitTask(FileLogger::log(QStringLiteral("not there either")));
+    QCOMPARE(readAll(target), QByteArray());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{QStringLiteral("target")});
 }
 
 QTEST_GUILESS_MAIN(TestFileLogger)

@@ -47,7 +47,7 @@ protected:
     NativeHostTest() { Open(); }
 
     void Open(std::string helperEndpoint = {},
-              DeviceIdentityChannelHandler::MachineIdReader machineId = platform::ReadMachineId) {
+              DeviceIdentityChannelHandler::MachineIdReader machineId = platform::ReadDeviceId) {
         host_.reset();
         if (helperEndpoint.empty())
             helperEndpoint = testing::UnusedHelperEndpoint(folder_);
@@ -268,11 +268,11 @@ TEST_F(NativeHostTest, AnswersNotImplementedForUnknownMethods) {
               MethodResult::Kind::NotImplemented);
 }
 
-TEST_F(NativeHostTest, ReportsTheMachineIdentifierOrThatItIsUnavailable) {
-    std::optional<std::string> machineId = platform::ReadMachineId();
-    ASSERT_TRUE(machineId);
+TEST_F(NativeHostTest, ReportsTheDeviceIdentifierOrThatItIsUnavailable) {
+    std::optional<std::string> deviceId = platform::ReadDeviceId();
+    ASSERT_TRUE(deviceId);
     ExpectSuccess(Send(NativeHost::kDeviceIdentityChannel, "getWindowsDeviceId", "ignored").get(),
-                  *machineId);
+                  *deviceId);
 
     Open({}, [] { return std::nullopt; });
     ExpectError(Send(NativeHost::kDeviceIdentityChannel, "getWindowsDeviceId").get(), "UNAVAILABLE",

@@ -8,6 +8,7 @@
 #include "tests/support/standins.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,7 +38,9 @@ TEST(InstanceLock, OneProcessHoldsTheFolderUntilItLetsGo) {
     ASSERT_TRUE(testing::WaitUntil([&] { return Exists(folder, "held"); }));
 
     // Neither this process nor another one gets it while the first holds it.
-    EXPECT_FALSE(InstanceLock::Acquire(folder.Path()));
+    InstanceLock::Refusal refusal{};
+    EXPECT_FALSE(InstanceLock::Acquire(folder.Path(), &refusal));
+    EXPECT_EQ(refusal, InstanceLock::Refusal::heldByAnother);
     auto second = StartHolder(folder.Path());
     ASSERT_TRUE(second);
     ASSERT_TRUE(second->WaitForExit(20s));
@@ -67,13 +70,24 @@ TEST(InstanceLock, AHolderThatIsKilledLetsGo) {
 }
 
 #ifndef _WIN32
-TEST(InstanceLock, ALinkInPlaceOfTheLockFileIsRefused) {
-    testing::TempFolder folder("vesk-instance-link");
-    ASSERT_TRUE(WriteWholeFile(folder.Path("elsewhere"), "keep"));
-    ASSERT_EQ(::symlink(folder.Path("elsewhere").c_str(),
-                        folder.Path(InstanceLock::kLockFileName).c_str()),
-              0);
-    EXPECT_FALSE(InstanceLock::Acquire(folder.Path()));
+// Whatever is in the way is left as it is, and the refusal does not read as a running host.
+TEST(InstanceLock, SomethingElseInPlaceOfTheLockFileIsRefused) {
+    for (const std::string planted : {"link", "folder", "fifo"}) {
+        SCOPED_TRACE(planted);
+        testing::TempFolder folder("vesk-instance-in-the-way");
+        ASSERT_TRUE(WriteWholeFile(folder.Path("elsewhere"), "keep"));
+        const std::string lockPath = folder.Path(InstanceLock::kLockFileName);
+        if (planted == "link")
+            ASSERT_EQ(::symlink(folder.Path("elsewhere").c_str(), lockPath.c_str()), 0);
+        else if (planted == "folder")
+            ASSERT_EQ(::mkdir(lockPath.c_str(), 0700), 0);
+        else
+            ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
+        InstanceLock::Refusal refusal{};
+        EXPECT_FALSE(InstanceLock::Acquire(folder.Path(), &refusal));
+        EXPECT_EQ(refusal, InstanceLock::Refusal::fileInTheWay);
+        EXPECT_EQ(ReadWholeFile(folder.Path("elsewhere")), "keep");
+    }
 }
 #endif
 

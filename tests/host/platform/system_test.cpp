@@ -16,6 +16,7 @@
 #include "host/platform/elevation.h"
 #else
 #include <sys/stat.h>
+#include <systemd/sd-id128.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +50,36 @@ TEST(MachineId, IsReadFromTheSystem) {
     EXPECT_EQ(*id + "\n", *file);
 #endif
 }
+
+#ifndef _WIN32
+// The backend sees an id derived for this application, never the machine id itself: the same
+// one systemd derives with this key, fixed for the machine, another one for another key.
+TEST(MachineId, TheDeviceIdIsDerivedForThisApplicationAlone) {
+    const std::optional<std::string> machineId = ReadMachineId();
+    const std::optional<std::string> deviceId = ReadDeviceId();
+    ASSERT_TRUE(machineId && deviceId);
+    EXPECT_NE(*deviceId, *machineId);
+    EXPECT_TRUE(
+        std::regex_match(*deviceId, std::regex("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}")))
+        << *deviceId;
+    sd_id128_t bySystemd{};
+    sd_id128_t key{};
+    std::copy(kDeviceIdAppKey.begin(), kDeviceIdAppKey.end(), key.bytes);
+    if (sd_id128_get_machine_app_specific(key, &bySystemd) == 0) {
+        char text[SD_ID128_STRING_MAX];
+        EXPECT_EQ(*deviceId, sd_id128_to_string(bySystemd, text));
+    }
+
+    // A fixed machine id gives a fixed id, whenever and wherever it is derived.
+    EXPECT_EQ(AppSpecificId("0123456789abcdef0123456789abcdef", kDeviceIdAppKey),
+              "a49c9776f0014f619edc92015ab586da");
+    AppKey otherKey = kDeviceIdAppKey;
+    otherKey[0] ^= 1;
+    EXPECT_NE(AppSpecificId(*machineId, otherKey), deviceId);
+    for (const std::string bad : {"", "0123456789abcdef", "0123456789abcdef0123456789abcdeg"})
+        EXPECT_FALSE(AppSpecificId(bad, kDeviceIdAppKey)) << bad;
+}
+#endif
 
 #ifdef _WIN32
 TEST(Elevation, AgreesWithTheShellsAdministratorCheck) {
@@ -115,7 +146,9 @@ TEST(FileAccess, WritingRefusesALinkInPlaceOfTheFile) {
     EXPECT_FALSE(appended);
     EXPECT_FALSE(replaced);
     EXPECT_FALSE(replacedOwnerOnly);
-    // Reading follows it: system files such as the machine id are often links.
+    // A record of the host's own is not read through it; plain reading follows it, as system
+    // files such as the machine id are often links.
+    EXPECT_FALSE(ReadWholeFile(link, FileOpening::ReadOwn));
     EXPECT_EQ(ReadWholeFile(link), "keep");
 #endif
 }
