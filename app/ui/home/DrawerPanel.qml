@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vesk
 
-// The side drawer's sliding panel: the product's name over the entries that fit the session.
+// The side drawer's sliding panel: the product's name and who is signed in, over the entries
+// that fit the session.
 // "Log In" for a guest; "Account", "Subscription", "Settings" and "Logout" when signed in, with
 // "Admin Panel" second for an administrator.
 Pane {
@@ -29,17 +30,44 @@ Pane {
         anchors.fill: parent
         spacing: 0
 
-        Label {
-            objectName: "drawerTitle"
+        // The product's name, and who is signed in.
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 120
-            padding: 16
-            // The product's name, the same in every language.
-            text: "Vesk-VPN"
-            horizontalAlignment: Text.AlignLeft
-            color: MaterialColors.blue
-            font.bold: true
-            font.pixelSize: 20
+            Layout.margins: 16
+            spacing: 4
+
+            Label {
+                objectName: "drawerTitle"
+                Layout.fillWidth: true
+                // The product's name, the same in every language.
+                text: "Vesk VPN"
+                horizontalAlignment: Text.AlignLeft
+                color: MaterialColors.blue
+                font.bold: true
+                font.pixelSize: 20
+            }
+            Label {
+                objectName: "signedInName"
+                Layout.fillWidth: true
+                visible: panel.signedIn && text !== ""
+                text: panel.signedIn && AuthProvider.user !== null ? AuthProvider.user.name : ""
+                horizontalAlignment: Text.AlignLeft
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "signedInEmail"
+                Layout.fillWidth: true
+                visible: panel.signedIn
+                text: panel.signedIn && AuthProvider.user !== null ? AuthProvider.user.email : ""
+                horizontalAlignment: Text.AlignLeft
+                color: AppTheme.shown.mutedText
+                elide: Text.ElideRight
+            }
+            Item {
+                Layout.fillHeight: true
+            }
         }
         MenuSeparator {
             Layout.fillWidth: true
