@@ -7,6 +7,7 @@
 
 #include "app/desktop/app_icon.h"
 #include "app/desktop/catalogue_text.h"
+#include "app/desktop/connection_notifier.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/tray_icon.h"
 #include "app/services/preference_keys.h"
@@ -25,6 +26,15 @@ DesktopShell::DesktopShell(SharedState& state, QQuickWindow& window)
         connect(tray_.get(), &TrayIcon::toggleWindowRequested, this, &DesktopShell::toggleWindow);
         connect(tray_.get(), &TrayIcon::quitRequested, this, [] { QCoreApplication::quit(); });
     }
+    // Through the desktop's notification service; the tray's own balloon where none answers.
+    notifier_ = std::make_unique<ConnectionNotifier>(
+        state_.vpnProvider(), state_.preferences(),
+        [tray = tray_.get()](const QString& title, const QString& body) {
+            notifyDesktop(title, body, [tray](const QString& title, const QString& body) {
+                if (tray)
+                    tray->showMessage(title, body);
+            });
+        });
     window_.installEventFilter(this);
 }
 

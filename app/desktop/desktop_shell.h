@@ -8,14 +8,15 @@ class QQuickWindow;
 
 namespace vesk {
 
+class ConnectionNotifier;
 class SharedState;
 class TrayIcon;
 
-// What the program adds to the desktop beside its window: the window's icon and, where the
-// desktop shows one, the tray icon. With a tray, closing the window while the tunnel is up
-// (and the user has not turned it off) hides the window and keeps the program running; the
-// first time a notice says so. Made once the window has drawn its first frame, so that none of
-// it holds the window back; gone before the window and the state.
+// What the program adds to the desktop beside its window: the window's icon, notifications
+// about the connection and, where the desktop shows one, the tray icon. With a tray, closing the
+// window while the tunnel is up (and the user has not turned it off) hides the window and keeps the
+// program running; the first time a notice says so. Made once the window has drawn its first frame,
+// so that none of it holds the window back; gone before the window and the state.
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ private:
     SharedState& state_;
     QQuickWindow& window_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<ConnectionNotifier> notifier_;
 };
 
 }  // namespace vesk

@@ -6,8 +6,8 @@ import Vesk
 
 // The side drawer's sliding panel: the product's name and who is signed in, over the entries
 // that fit the session.
-// "Log In" for a guest; "Account", "Subscription", "Settings" and "Logout" when signed in, with
-// "Admin Panel" second for an administrator.
+// "General settings" and "Log In" for a guest; "Account", "Subscription", "Settings", "General
+// settings" and "Logout" when signed in, with "Admin Panel" second for an administrator.
 Pane {
     id: panel
     objectName: "drawerPanel"
@@ -16,7 +16,8 @@ Pane {
     readonly property bool administrator: signedIn && AuthProvider.user !== null
                                           && AuthProvider.user.isAdmin
 
-    // "account", "adminPanel", "subscription", "settings", "logout" or "logIn".
+    // "account", "adminPanel", "subscription", "settings", "generalSettings", "logout" or
+    // "logIn".
     signal entryChosen(string entry)
     // Esc while the panel has the keyboard's focus.
     signal closeRequested
@@ -101,6 +102,12 @@ Pane {
             text: AppLocalizations.settings
             iconCodepoint: 0xe8b8 // settings
             onClicked: panel.entryChosen("settings")
+        }
+        DrawerEntry {
+            objectName: "drawerGeneralSettings"
+            text: AppLocalizations.generalSettings
+            iconCodepoint: 0xe429 // tune
+            onClicked: panel.entryChosen("generalSettings")
         }
         DrawerEntry {
             objectName: "drawerLogout"

@@ -314,14 +314,14 @@ void TestHomePage::drawerEntriesFollowTheSession_data() {
     QTest::addColumn<QString>("who");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("guest") << "guest" << QStringList{"drawerLogIn"};
+    QTest::newRow("guest") << "guest" << QStringList{"drawerGeneralSettings", "drawerLogIn"};
     QTest::newRow("user") << "user"
                           << QStringList{"drawerAccount", "drawerSubscription", "drawerSettings",
-                                         "drawerLogout"};
+                                         "drawerGeneralSettings", "drawerLogout"};
     QTest::newRow("administrator")
         << "administrator"
-        << QStringList{"drawerAccount", "drawerAdminPanel", "drawerSubscription", "drawerSettings",
-                       "drawerLogout"};
+        << QStringList{"drawerAccount",  "drawerAdminPanel",      "drawerSubscription",
+                       "drawerSettings", "drawerGeneralSettings", "drawerLogout"};
 }
 
 void TestHomePage::drawerEntriesFollowTheSession() {
