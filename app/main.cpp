@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_window.h"
+#include "app/desktop/desktop_shell.h"
 #include "app/services/api_base_url.h"
 #include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
@@ -33,6 +34,7 @@ struct Application {
     std::unique_ptr<V2RayChannel> engineClient;
     std::unique_ptr<SharedState> state;
     std::unique_ptr<AppWindow> window;
+    std::unique_ptr<DesktopShell> desktop;
 };
 
 // The restore once the interface is up (server list, saved connection facts); its failure is
@@ -81,6 +83,12 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
     // never appears empty.
     window->show();
     detach(restoreBehindTheInterface(&app->state->vpnProvider()));
+    // The icon, the tray and the notifications come after the first frame, so that they add
+    // nothing to the time the window takes to appear.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [app, window] { app->desktop = std::make_unique<DesktopShell>(*app->state, *window); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 // Without its shared state or its window the interface cannot come up: say why and end.
@@ -99,6 +107,9 @@ QCoro::Task<> startOrExit(Application* app, channel::BinaryMessenger* messenger,
 void nameApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
     QCoreApplication::setApplicationName(QStringLiteral("vesk_vpn"));
+    // What the desktop shows: the product's name, and the desktop entry (its icon) on Wayland.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vesk VPN"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vesk_vpn"));
 }
 
 int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> prepareWindow) {
@@ -114,6 +125,7 @@ int appMain(channel::BinaryMessenger& messenger, std::function<void(QWindow&)> p
     detach(startOrExit(&app, &messenger, std::move(prepareWindow)));
     const int exitCode = QGuiApplication::exec();
     // The interface goes before the state it shows.
+    app.desktop.reset();
     app.window.reset();
     return exitCode;
 }

@@ -1,10 +1,14 @@
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/desktop/instance_hand_over.h"
+#include "app/desktop/main_window.h"
 #include "app/main.h"
 #include "app/utils/failure.h"
 #include "app/utils/private_file.h"
@@ -51,6 +55,16 @@ std::string hostFolder() {
 }
 #endif
 
+// A second start hands its arguments to the running host, which shows its window, and ends.
+int handOverToRunningHost(int argc, char** argv, const std::string& folder) {
+    QCoreApplication application(argc, argv);
+    if (vesk::InstanceHandOver::handOver(QString::fromStdString(folder),
+                                         application.arguments().mid(1)))
+        return 0;
+    std::fprintf(stderr, "vesk_vpn: Vesk VPN is already running but does not answer.\n");
+    return 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,15 +92,18 @@ int main(int argc, char** argv) {
             vesk::platform::JoinPath(folder, vesk::platform::InstanceLock::kLockFileName).c_str());
         return 1;
     }
-    if (!instance) {
-        std::fprintf(stderr, "vesk_vpn: Vesk VPN is already running.\n");
-        return 3;
-    }
+    if (!instance)
+        return handOverToRunningHost(argc, argv, folder);
 
 #ifdef _WIN32
     vesk::host::WindowsDesktop desktop;
 #endif
-    QGuiApplication application(argc, argv);
+    // Widgets for the tray icon and its menu; the window itself is Qt Quick.
+    QApplication application(argc, argv);
+    vesk::InstanceHandOver handOver(QString::fromStdString(folder));
+    QObject::connect(&handOver, &vesk::InstanceHandOver::arrived,
+                     [] { vesk::bringMainWindowToFront(); });
+    handOver.listen();
     vesk::host::WorkerMessenger messenger;
     // Destroyed before the messenger: a running tunnel core is stopped on the way out.
     vesk::host::NativeHost nativeHost(messenger, vesk::host::NativeHostOptions::Defaults(folder));

@@ -299,6 +299,52 @@ QtObject {
         return interval
     }
 
+    // On the desktop: the tray icon and its menu, the notice on closing to the tray, the
+    // notifications, the general settings, the server list's latency, search, sort and
+    // favourites, and the diagnostics page. C++ reads these by their English (catalogueText).
+    readonly property string disconnect: qsTr("Disconnect")
+    readonly property string server: qsTr("Server")
+    readonly property string noServerSelected: qsTr("No server selected")
+    readonly property string showWindow: qsTr("Show window")
+    readonly property string quit: qsTr("Quit")
+    readonly property string stillRunningInTray: qsTr("Vesk VPN is still running")
+    readonly property string stillRunningInTrayDetail: qsTr("The VPN stays connected. Use the tray icon to open the window or to quit.")
+    readonly property string connectedTo: qsTr("Connected to %1")
+    readonly property string connectionLost: qsTr("Connection lost")
+    readonly property string reconnectingTo: qsTr("Reconnecting to %1")
+    readonly property string reconnectedTo: qsTr("Reconnected to %1")
+    readonly property string couldNotConnect: qsTr("Could not connect")
+    readonly property string generalSettings: qsTr("General settings")
+    readonly property string windowAndTray: qsTr("Window and tray")
+    readonly property string keepRunningInTray: qsTr("Keep the VPN running in the tray when the window is closed")
+    readonly property string noTrayOnThisDesktop: qsTr("This desktop shows no tray icons: closing the window ends the program.")
+    readonly property string notifications: qsTr("Notifications")
+    readonly property string notifyWhenConnected: qsTr("When the VPN connects")
+    readonly property string notifyWhenTunnelLost: qsTr("When the tunnel is lost or reconnects")
+    readonly property string notifyWhenConnectFails: qsTr("When a connect fails")
+    readonly property string startUp: qsTr("Start-up")
+    readonly property string startAtLogin: qsTr("Start Vesk VPN when I log in")
+    readonly property string connectOnStart: qsTr("Connect to the last server on start")
+    readonly property string searchServers: qsTr("Search servers")
+    readonly property string sortBy: qsTr("Sort by")
+    readonly property string sortByLatency: qsTr("Latency")
+    readonly property string latencyMs: qsTr("%1 ms")
+    readonly property string unreachable: qsTr("Unreachable")
+    readonly property string latencyWhileConnected: qsTr("Latency is measured while disconnected")
+    readonly property string addToFavourites: qsTr("Add to favourites")
+    readonly property string removeFromFavourites: qsTr("Remove from favourites")
+    readonly property string noServerMatches: qsTr("No server matches the search")
+    readonly property string lockedServerHint: qsTr("This server needs a subscription: choose a plan to use it.")
+    readonly property string lockedServerHintGuest: qsTr("This server needs a subscription: sign in and choose a plan to use it.")
+    readonly property string trafficUsedPercent: qsTr("%1 % of the traffic used")
+    readonly property string diagnostics: qsTr("Diagnostics")
+    readonly property string copyDiagnostics: qsTr("Copy diagnostics")
+    readonly property string diagnosticsCopied: qsTr("Diagnostics copied to the clipboard")
+    readonly property string recentLog: qsTr("Recent log")
+    readonly property string helperService: qsTr("Helper service")
+    readonly property string helperServiceReachable: qsTr("Reachable")
+    readonly property string helperServiceUnreachable: qsTr("Not reachable")
+
     // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
     // unit words follow the language; " B" is the same in every one.
     function fmtBytes(bytes) {

@@ -1038,6 +1038,174 @@
         <translation>%1 هو سكربت تشغيل لا يمكن لتقسيم النفق مطابقته. اختر البرنامج الذي يشغّله بدلاً منه.</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>الخادم</translation>
+    </message>
+    <message>
+        <source>No server selected</source>
+        <translation>لم يتم اختيار خادم</translation>
+    </message>
+    <message>
+        <source>Show window</source>
+        <translation>إظهار النافذة</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>إنهاء</translation>
+    </message>
+    <message>
+        <source>Vesk VPN is still running</source>
+        <translation>لا يزال Vesk VPN يعمل</translation>
+    </message>
+    <message>
+        <source>The VPN stays connected. Use the tray icon to open the window or to quit.</source>
+        <translation>يبقى VPN متصلًا. استخدم أيقونة شريط النظام لفتح النافذة أو للإنهاء.</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>تم الاتصال بـ %1</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>انقطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1</source>
+        <translation>جارٍ إعادة الاتصال بـ %1</translation>
+    </message>
+    <message>
+        <source>Reconnected to %1</source>
+        <translation>أعيد الاتصال بـ %1</translation>
+    </message>
+    <message>
+        <source>Could not connect</source>
+        <translation>تعذّر الاتصال</translation>
+    </message>
+    <message>
+        <source>General settings</source>
+        <translation>الإعدادات العامة</translation>
+    </message>
+    <message>
+        <source>Window and tray</source>
+        <translation>النافذة وشريط النظام</translation>
+    </message>
+    <message>
+        <source>Keep the VPN running in the tray when the window is closed</source>
+        <translation>إبقاء VPN يعمل في شريط النظام عند إغلاق النافذة</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray icons: closing the window ends the program.</source>
+        <translation>سطح المكتب هذا لا يعرض أيقونات شريط النظام: إغلاق النافذة ينهي البرنامج.</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>الإشعارات</translation>
+    </message>
+    <message>
+        <source>When the VPN connects</source>
+        <translation>عند اتصال VPN</translation>
+    </message>
+    <message>
+        <source>When the tunnel is lost or reconnects</source>
+        <translation>عند انقطاع النفق أو إعادة اتصاله</translation>
+    </message>
+    <message>
+        <source>When a connect fails</source>
+        <translation>عند فشل الاتصال</translation>
+    </message>
+    <message>
+        <source>Start-up</source>
+        <translation>بدء التشغيل</translation>
+    </message>
+    <message>
+        <source>Start Vesk VPN when I log in</source>
+        <translation>تشغيل Vesk VPN عند تسجيل دخولي</translation>
+    </message>
+    <message>
+        <source>Connect to the last server on start</source>
+        <translation>الاتصال بآخر خادم عند التشغيل</translation>
+    </message>
+    <message>
+        <source>Search servers</source>
+        <translation>البحث في الخوادم</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>الترتيب حسب</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>زمن الاستجابة</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 م.ث</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>يتعذّر الوصول إليه</translation>
+    </message>
+    <message>
+        <source>Latency is measured while disconnected</source>
+        <translation>يُقاس زمن الاستجابة عند عدم الاتصال فقط</translation>
+    </message>
+    <message>
+        <source>Add to favourites</source>
+        <translation>إضافة إلى المفضلة</translation>
+    </message>
+    <message>
+        <source>Remove from favourites</source>
+        <translation>إزالة من المفضلة</translation>
+    </message>
+    <message>
+        <source>No server matches the search</source>
+        <translation>لا يوجد خادم يطابق البحث</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: choose a plan to use it.</source>
+        <translation>يحتاج هذا الخادم إلى اشتراك: اختر خطة لاستخدامه.</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: sign in and choose a plan to use it.</source>
+        <translation>يحتاج هذا الخادم إلى اشتراك: سجّل الدخول واختر خطة لاستخدامه.</translation>
+    </message>
+    <message>
+        <source>%1 % of the traffic used</source>
+        <translation>تم استخدام %1 % من حركة البيانات</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>التشخيص</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>نسخ بيانات التشخيص</translation>
+    </message>
+    <message>
+        <source>Diagnostics copied to the clipboard</source>
+        <translation>تم نسخ بيانات التشخيص إلى الحافظة</translation>
+    </message>
+    <message>
+        <source>Recent log</source>
+        <translation>السجل الأخير</translation>
+    </message>
+    <message>
+        <source>Helper service</source>
+        <translation>الخدمة المساعدة</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>متاحة</translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation>غير متاحة</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>أضف البرنامج الذي يشغّله</translation>
     </message>

@@ -1038,6 +1038,174 @@
         <translation>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>No server selected</source>
+        <translation>No server selected</translation>
+    </message>
+    <message>
+        <source>Show window</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Vesk VPN is still running</source>
+        <translation>Vesk VPN is still running</translation>
+    </message>
+    <message>
+        <source>The VPN stays connected. Use the tray icon to open the window or to quit.</source>
+        <translation>The VPN stays connected. Use the tray icon to open the window or to quit.</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1</source>
+        <translation>Reconnecting to %1</translation>
+    </message>
+    <message>
+        <source>Reconnected to %1</source>
+        <translation>Reconnected to %1</translation>
+    </message>
+    <message>
+        <source>Could not connect</source>
+        <translation>Could not connect</translation>
+    </message>
+    <message>
+        <source>General settings</source>
+        <translation>General settings</translation>
+    </message>
+    <message>
+        <source>Window and tray</source>
+        <translation>Window and tray</translation>
+    </message>
+    <message>
+        <source>Keep the VPN running in the tray when the window is closed</source>
+        <translation>Keep the VPN running in the tray when the window is closed</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray icons: closing the window ends the program.</source>
+        <translation>This desktop shows no tray icons: closing the window ends the program.</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>When the VPN connects</source>
+        <translation>When the VPN connects</translation>
+    </message>
+    <message>
+        <source>When the tunnel is lost or reconnects</source>
+        <translation>When the tunnel is lost or reconnects</translation>
+    </message>
+    <message>
+        <source>When a connect fails</source>
+        <translation>When a connect fails</translation>
+    </message>
+    <message>
+        <source>Start-up</source>
+        <translation>Start-up</translation>
+    </message>
+    <message>
+        <source>Start Vesk VPN when I log in</source>
+        <translation>Start Vesk VPN when I log in</translation>
+    </message>
+    <message>
+        <source>Connect to the last server on start</source>
+        <translation>Connect to the last server on start</translation>
+    </message>
+    <message>
+        <source>Search servers</source>
+        <translation>Search servers</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>Latency</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>Unreachable</translation>
+    </message>
+    <message>
+        <source>Latency is measured while disconnected</source>
+        <translation>Latency is measured while disconnected</translation>
+    </message>
+    <message>
+        <source>Add to favourites</source>
+        <translation>Add to favourites</translation>
+    </message>
+    <message>
+        <source>Remove from favourites</source>
+        <translation>Remove from favourites</translation>
+    </message>
+    <message>
+        <source>No server matches the search</source>
+        <translation>No server matches the search</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: choose a plan to use it.</source>
+        <translation>This server needs a subscription: choose a plan to use it.</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: sign in and choose a plan to use it.</source>
+        <translation>This server needs a subscription: sign in and choose a plan to use it.</translation>
+    </message>
+    <message>
+        <source>%1 % of the traffic used</source>
+        <translation>%1 % of the traffic used</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Copy diagnostics</translation>
+    </message>
+    <message>
+        <source>Diagnostics copied to the clipboard</source>
+        <translation>Diagnostics copied to the clipboard</translation>
+    </message>
+    <message>
+        <source>Recent log</source>
+        <translation>Recent log</translation>
+    </message>
+    <message>
+        <source>Helper service</source>
+        <translation>Helper service</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>Reachable</translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation>Not reachable</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>Add the program it starts</translation>
     </message>

@@ -1038,6 +1038,174 @@
         <translation>%1 یک اسکریپت راه‌انداز است که تونل‌زنی تقسیم‌شده نمی‌تواند آن را تشخیص دهد. به جای آن برنامه‌ای را که اجرا می‌کند انتخاب کنید.</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>قطع اتصال</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>سرور</translation>
+    </message>
+    <message>
+        <source>No server selected</source>
+        <translation>هیچ سروری انتخاب نشده است</translation>
+    </message>
+    <message>
+        <source>Show window</source>
+        <translation>نمایش پنجره</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Vesk VPN is still running</source>
+        <translation>Vesk VPN همچنان در حال اجراست</translation>
+    </message>
+    <message>
+        <source>The VPN stays connected. Use the tray icon to open the window or to quit.</source>
+        <translation>VPN متصل می‌ماند. برای باز کردن پنجره یا خروج از نماد سینی سیستم استفاده کنید.</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>به %1 متصل شد</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>اتصال قطع شد</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1</source>
+        <translation>در حال اتصال دوباره به %1</translation>
+    </message>
+    <message>
+        <source>Reconnected to %1</source>
+        <translation>دوباره به %1 متصل شد</translation>
+    </message>
+    <message>
+        <source>Could not connect</source>
+        <translation>اتصال برقرار نشد</translation>
+    </message>
+    <message>
+        <source>General settings</source>
+        <translation>تنظیمات عمومی</translation>
+    </message>
+    <message>
+        <source>Window and tray</source>
+        <translation>پنجره و سینی سیستم</translation>
+    </message>
+    <message>
+        <source>Keep the VPN running in the tray when the window is closed</source>
+        <translation>پس از بستن پنجره، VPN در سینی سیستم روشن بماند</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray icons: closing the window ends the program.</source>
+        <translation>این میزکار نماد سینی سیستم نشان نمی‌دهد: بستن پنجره برنامه را می‌بندد.</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>اعلان‌ها</translation>
+    </message>
+    <message>
+        <source>When the VPN connects</source>
+        <translation>وقتی VPN متصل می‌شود</translation>
+    </message>
+    <message>
+        <source>When the tunnel is lost or reconnects</source>
+        <translation>وقتی تونل قطع یا دوباره وصل می‌شود</translation>
+    </message>
+    <message>
+        <source>When a connect fails</source>
+        <translation>وقتی اتصال ناموفق است</translation>
+    </message>
+    <message>
+        <source>Start-up</source>
+        <translation>راه‌اندازی</translation>
+    </message>
+    <message>
+        <source>Start Vesk VPN when I log in</source>
+        <translation>اجرای Vesk VPN هنگام ورود به سیستم</translation>
+    </message>
+    <message>
+        <source>Connect to the last server on start</source>
+        <translation>اتصال به آخرین سرور هنگام اجرا</translation>
+    </message>
+    <message>
+        <source>Search servers</source>
+        <translation>جستجوی سرورها</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>مرتب‌سازی بر اساس</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>تأخیر</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 میلی‌ثانیه</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>در دسترس نیست</translation>
+    </message>
+    <message>
+        <source>Latency is measured while disconnected</source>
+        <translation>تأخیر فقط هنگام قطع اتصال اندازه‌گیری می‌شود</translation>
+    </message>
+    <message>
+        <source>Add to favourites</source>
+        <translation>افزودن به علاقه‌مندی‌ها</translation>
+    </message>
+    <message>
+        <source>Remove from favourites</source>
+        <translation>حذف از علاقه‌مندی‌ها</translation>
+    </message>
+    <message>
+        <source>No server matches the search</source>
+        <translation>هیچ سروری با جستجو مطابقت ندارد</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: choose a plan to use it.</source>
+        <translation>این سرور به اشتراک نیاز دارد: برای استفاده از آن یک طرح انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: sign in and choose a plan to use it.</source>
+        <translation>این سرور به اشتراک نیاز دارد: برای استفاده از آن وارد شوید و یک طرح انتخاب کنید.</translation>
+    </message>
+    <message>
+        <source>%1 % of the traffic used</source>
+        <translation>%1 درصد از ترافیک مصرف شده است</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>عیب‌یابی</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>کپی اطلاعات عیب‌یابی</translation>
+    </message>
+    <message>
+        <source>Diagnostics copied to the clipboard</source>
+        <translation>اطلاعات عیب‌یابی در کلیپ‌بورد کپی شد</translation>
+    </message>
+    <message>
+        <source>Recent log</source>
+        <translation>گزارش اخیر</translation>
+    </message>
+    <message>
+        <source>Helper service</source>
+        <translation>سرویس کمکی</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>در دسترس</translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation>در دسترس نیست</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>افزودن برنامه‌ای که اجرا می‌کند</translation>
     </message>

@@ -1038,6 +1038,174 @@
         <translation>%1 — скрипт запуска, его раздельное туннелирование распознать не может. Выберите программу, которую он запускает.</translation>
     </message>
     <message>
+        <source>Disconnect</source>
+        <translation>Отключиться</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>No server selected</source>
+        <translation>Сервер не выбран</translation>
+    </message>
+    <message>
+        <source>Show window</source>
+        <translation>Показать окно</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Vesk VPN is still running</source>
+        <translation>Vesk VPN продолжает работать</translation>
+    </message>
+    <message>
+        <source>The VPN stays connected. Use the tray icon to open the window or to quit.</source>
+        <translation>VPN остаётся подключённым. Чтобы открыть окно или выйти, воспользуйтесь значком в трее.</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Подключено к %1</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>Соединение потеряно</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1</source>
+        <translation>Повторное подключение к %1</translation>
+    </message>
+    <message>
+        <source>Reconnected to %1</source>
+        <translation>Снова подключено к %1</translation>
+    </message>
+    <message>
+        <source>Could not connect</source>
+        <translation>Не удалось подключиться</translation>
+    </message>
+    <message>
+        <source>General settings</source>
+        <translation>Общие настройки</translation>
+    </message>
+    <message>
+        <source>Window and tray</source>
+        <translation>Окно и трей</translation>
+    </message>
+    <message>
+        <source>Keep the VPN running in the tray when the window is closed</source>
+        <translation>Оставлять VPN работать в трее после закрытия окна</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray icons: closing the window ends the program.</source>
+        <translation>Этот рабочий стол не показывает значки в трее: закрытие окна завершает программу.</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Уведомления</translation>
+    </message>
+    <message>
+        <source>When the VPN connects</source>
+        <translation>Когда VPN подключается</translation>
+    </message>
+    <message>
+        <source>When the tunnel is lost or reconnects</source>
+        <translation>Когда туннель теряется или восстанавливается</translation>
+    </message>
+    <message>
+        <source>When a connect fails</source>
+        <translation>Когда подключиться не удалось</translation>
+    </message>
+    <message>
+        <source>Start-up</source>
+        <translation>Запуск</translation>
+    </message>
+    <message>
+        <source>Start Vesk VPN when I log in</source>
+        <translation>Запускать Vesk VPN при входе в систему</translation>
+    </message>
+    <message>
+        <source>Connect to the last server on start</source>
+        <translation>Подключаться к последнему серверу при запуске</translation>
+    </message>
+    <message>
+        <source>Search servers</source>
+        <translation>Поиск серверов</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>Недоступен</translation>
+    </message>
+    <message>
+        <source>Latency is measured while disconnected</source>
+        <translation>Задержка измеряется только без подключения</translation>
+    </message>
+    <message>
+        <source>Add to favourites</source>
+        <translation>Добавить в избранное</translation>
+    </message>
+    <message>
+        <source>Remove from favourites</source>
+        <translation>Убрать из избранного</translation>
+    </message>
+    <message>
+        <source>No server matches the search</source>
+        <translation>Ни один сервер не подходит под поиск</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: choose a plan to use it.</source>
+        <translation>Для этого сервера нужна подписка: выберите тариф, чтобы им пользоваться.</translation>
+    </message>
+    <message>
+        <source>This server needs a subscription: sign in and choose a plan to use it.</source>
+        <translation>Для этого сервера нужна подписка: войдите и выберите тариф, чтобы им пользоваться.</translation>
+    </message>
+    <message>
+        <source>%1 % of the traffic used</source>
+        <translation>Использовано %1 % трафика</translation>
+    </message>
+    <message>
+        <source>Diagnostics</source>
+        <translation>Диагностика</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Копировать диагностику</translation>
+    </message>
+    <message>
+        <source>Diagnostics copied to the clipboard</source>
+        <translation>Диагностика скопирована в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Recent log</source>
+        <translation>Недавний журнал</translation>
+    </message>
+    <message>
+        <source>Helper service</source>
+        <translation>Вспомогательная служба</translation>
+    </message>
+    <message>
+        <source>Reachable</source>
+        <translation>Доступна</translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation>Недоступна</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>Добавить запускаемую программу</translation>
     </message>

@@ -38,4 +38,16 @@ inline const QString cachedServers = QStringLiteral("cached_servers");
 inline const QString appsFilterMode = QStringLiteral("apps_filter_mode");
 inline const QString selectedApps = QStringLiteral("selected_apps");
 
+// On the desktop: closing the window while connected keeps the program in the tray (and
+// whether the user was told so once), which notifications to show, start at login and connect
+// to the last server when started, and the servers marked as favourites (their ids).
+inline const QString closeToTray = QStringLiteral("close_to_tray");
+inline const QString closeToTrayExplained = QStringLiteral("close_to_tray_explained");
+inline const QString notifyConnected = QStringLiteral("notify_connected");
+inline const QString notifyTunnelLost = QStringLiteral("notify_tunnel_lost");
+inline const QString notifyConnectFailed = QStringLiteral("notify_connect_failed");
+inline const QString startAtLogin = QStringLiteral("start_at_login");
+inline const QString connectOnStart = QStringLiteral("connect_on_start");
+inline const QString favouriteServers = QStringLiteral("favourite_servers");
+
 }  // namespace vesk::preference_keys

@@ -9,7 +9,8 @@ ApplicationWindow {
     id: window
     objectName: "applicationWindow"
 
-    title: "vesk_vpn"
+    // The product's name, the same in every language.
+    title: "Vesk VPN"
     x: 10
     y: 10
     width: 1280
@@ -59,6 +60,21 @@ ApplicationWindow {
             else
                 AppNavigation.close(page)
         }
+    }
+
+    // Ctrl+Q ends the program and Ctrl+W closes the window as its close button does, wherever
+    // the focus is, a dialog's field included.
+    Shortcut {
+        objectName: "quitShortcut"
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+    Shortcut {
+        objectName: "closeWindowShortcut"
+        sequence: "Ctrl+W"
+        context: Qt.ApplicationShortcut
+        onActivated: window.close()
     }
 
     Component.onCompleted: AppNavigation.stack = stack

@@ -156,6 +156,10 @@ Page {
                 drawer.close()
                 page.openPage(settingsPage)
                 break
+            case "generalSettings":
+                drawer.close()
+                page.openPage(generalSettingsPage)
+                break
             case "logout":
                 controller.signOut()
                 break
@@ -197,5 +201,9 @@ Page {
     Component {
         id: settingsPage
         SettingsPage {}
+    }
+    Component {
+        id: generalSettingsPage
+        GeneralSettingsPage {}
     }
 }

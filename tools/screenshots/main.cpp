@@ -382,6 +382,16 @@ void takeAll(const QDir& folder) {
 
     shootSettings(app, photographer);
 
+    // The general settings, reached from the drawer.
+    QMetaObject::invokeMethod(drawer, "open");
+    require(RunningApp::waitFor([&] { return drawer->property("position").toReal() == 1.0; }),
+            "the drawer did not open");
+    app.click(QStringLiteral("drawerGeneralSettings"));
+    require(RunningApp::waitFor([&] { return app.currentPage() == "generalSettingsPage"; }),
+            "the general settings did not open");
+    photographer.shoot(QStringLiteral("general_settings"));
+    closeSettings(app);
+
     // No helper service runs here: the connect fails, and the home page says why.
     tapPower(app);
     require(flag(app, "VpnProvider.failure !== VpnProvider.None"), "the connect did not fail");

@@ -54,8 +54,7 @@ void ServerScreenController::setVpnProvider(VpnProvider* provider) {
         disconnect(vpn_, nullptr, this, nullptr);
     vpn_ = provider;
     if (vpn_)
-        connect(vpn_, &VpnProvider::activeChanged, this,
-                &ServerScreenController::followConnection);
+        connect(vpn_, &VpnProvider::activeChanged, this, &ServerScreenController::followConnection);
     shownRunning_ = vpnRunning();
     Q_EMIT dependenciesChanged();
     Q_EMIT changed();
@@ -131,6 +130,21 @@ void ServerScreenController::toggleVpn() {
         detach(stopSteps(this));
     else
         detach(startSteps(this, *selectedServer_));
+}
+
+void ServerScreenController::connectTo(const QVariant& server) {
+    selectServer(server);
+    if (selectedServer_)
+        detach(connectSteps(this, *selectedServer_));
+}
+
+QCoro::Task<> ServerScreenController::connectSteps(Self self, VpnServer server) {
+    if (self->vpnRunning()) {
+        co_await stopSteps(self);
+        if (!self || self->vpnRunning())
+            co_return;
+    }
+    co_await startSteps(self, std::move(server));
 }
 
 QVariantMap ServerScreenController::result() const {

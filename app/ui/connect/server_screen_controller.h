@@ -92,6 +92,8 @@ public:
     Q_INVOKABLE void selectServer(const QVariant& server);
     // Stops when the screen's running flag is set, else starts the chosen server.
     Q_INVOKABLE void toggleVpn();
+    // Selects `server` and connects to it, after stopping a tunnel to another one.
+    Q_INVOKABLE void connectTo(const QVariant& server);
     // {"selectedServer": VpnServer or null, "vpnRunning": bool, "serverChanged": bool}; the
     // server counts as changed when its id differs from the initial one's.
     Q_INVOKABLE QVariantMap result() const;
@@ -114,6 +116,7 @@ private:
     static QCoro::Task<> pollUsage(Self self);
     static QCoro::Task<> startSteps(Self self, VpnServer server);
     static QCoro::Task<> stopSteps(Self self);
+    static QCoro::Task<> connectSteps(Self self, VpnServer server);
     // Follows the state machine: what the screen shows as running, and the usage poll.
     void followConnection();
     // Takes the figures of one statistics answer; raises when they are not integers.

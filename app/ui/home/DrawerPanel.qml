@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vesk
 
-// The side drawer's sliding panel: the product's name over the entries that fit the session.
-// "Log In" for a guest; "Account", "Subscription", "Settings" and "Logout" when signed in, with
-// "Admin Panel" second for an administrator.
+// The side drawer's sliding panel: the product's name and who is signed in, over the entries
+// that fit the session.
+// "General settings" and "Log In" for a guest; "Account", "Subscription", "Settings", "General
+// settings" and "Logout" when signed in, with "Admin Panel" second for an administrator.
 Pane {
     id: panel
     objectName: "drawerPanel"
@@ -15,7 +16,8 @@ Pane {
     readonly property bool administrator: signedIn && AuthProvider.user !== null
                                           && AuthProvider.user.isAdmin
 
-    // "account", "adminPanel", "subscription", "settings", "logout" or "logIn".
+    // "account", "adminPanel", "subscription", "settings", "generalSettings", "logout" or
+    // "logIn".
     signal entryChosen(string entry)
     // Esc while the panel has the keyboard's focus.
     signal closeRequested
@@ -29,17 +31,44 @@ Pane {
         anchors.fill: parent
         spacing: 0
 
-        Label {
-            objectName: "drawerTitle"
+        // The product's name, and who is signed in.
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 120
-            padding: 16
-            // The product's name, the same in every language.
-            text: "Vesk-VPN"
-            horizontalAlignment: Text.AlignLeft
-            color: MaterialColors.blue
-            font.bold: true
-            font.pixelSize: 20
+            Layout.margins: 16
+            spacing: 4
+
+            Label {
+                objectName: "drawerTitle"
+                Layout.fillWidth: true
+                // The product's name, the same in every language.
+                text: "Vesk VPN"
+                horizontalAlignment: Text.AlignLeft
+                color: MaterialColors.blue
+                font.bold: true
+                font.pixelSize: 20
+            }
+            Label {
+                objectName: "signedInName"
+                Layout.fillWidth: true
+                visible: panel.signedIn && text !== ""
+                text: panel.signedIn && AuthProvider.user !== null ? AuthProvider.user.name : ""
+                horizontalAlignment: Text.AlignLeft
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "signedInEmail"
+                Layout.fillWidth: true
+                visible: panel.signedIn
+                text: panel.signedIn && AuthProvider.user !== null ? AuthProvider.user.email : ""
+                horizontalAlignment: Text.AlignLeft
+                color: AppTheme.shown.mutedText
+                elide: Text.ElideRight
+            }
+            Item {
+                Layout.fillHeight: true
+            }
         }
         MenuSeparator {
             Layout.fillWidth: true
@@ -73,6 +102,12 @@ Pane {
             text: AppLocalizations.settings
             iconCodepoint: 0xe8b8 // settings
             onClicked: panel.entryChosen("settings")
+        }
+        DrawerEntry {
+            objectName: "drawerGeneralSettings"
+            text: AppLocalizations.generalSettings
+            iconCodepoint: 0xe429 // tune
+            onClicked: panel.entryChosen("generalSettings")
         }
         DrawerEntry {
             objectName: "drawerLogout"

@@ -13,7 +13,8 @@ Item {
     property bool built: false
     property real position: opened ? 1 : 0
 
-    // "account", "adminPanel", "subscription", "settings", "logout" or "logIn".
+    // "account", "adminPanel", "subscription", "settings", "generalSettings", "logout" or
+    // "logIn".
     signal entryChosen(string entry)
 
     function open() {

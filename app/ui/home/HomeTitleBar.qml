@@ -34,7 +34,7 @@ ToolBar {
         objectName: "homeTitle"
         anchors.centerIn: parent
         // The product's name, the same in every language.
-        text: "Vesk-VPN"
+        text: "Vesk VPN"
         color: MaterialColors.blue
         font.bold: true
         font.pixelSize: 20

@@ -91,9 +91,10 @@ Page {
         pulse: screen.pulse
         anchors.fill: parent
         visible: !controller.loading
+        // Cards scrolled past the top stay under the title bar, never over it.
+        clip: true
         topMargin: 16
-        // Keeps the last card clear of the upgrade button, however wide its label.
-        bottomMargin: upgradeButton.height + 32
+        bottomMargin: 16
         leftMargin: 16
         rightMargin: 16
         spacing: 12
@@ -151,37 +152,44 @@ Page {
             selected: serverList.controller.selectedServer !== null
                       && serverList.controller.selectedServer.id === modelData.id
             running: serverList.controller.vpnRunning
+            signedIn: serverList.controller.user !== null
             onSelectRequested: card.serverList.controller.selectServer(card.modelData)
             onToggleRequested: card.serverList.controller.toggleVpn()
+            onConnectRequested: card.serverList.controller.connectTo(card.modelData)
         }
     }
 
-    Button {
-        id: upgradeButton
-        objectName: "upgradeButton"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        highlighted: true
-        Material.accent: AppTheme.shown.actionFill
-        Material.elevation: 6
-        onClicked: AppNavigation.open(AppNavigation.subscriptionScreen)
+    // Below the list, never over a card.
+    footer: ToolBar {
+        Material.background: AppTheme.shown.surface
+        Material.elevation: 4
 
-        contentItem: Row {
-            spacing: 8
+        Button {
+            id: upgradeButton
+            objectName: "upgradeButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            highlighted: true
+            Material.accent: AppTheme.shown.actionFill
+            onClicked: AppNavigation.open(AppNavigation.subscriptionScreen)
 
-            MaterialIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                codepoint: 0xf0fb // upgrade
-                size: 20
-                color: AppTheme.shown.onActionFill
-            }
+            contentItem: Row {
+                spacing: 8
 
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: AppLocalizations.upgrade
-                color: AppTheme.shown.onActionFill
-                font.bold: true
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    codepoint: 0xf0fb // upgrade
+                    size: 20
+                    color: AppTheme.shown.onActionFill
+                }
+
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: AppLocalizations.upgrade
+                    color: AppTheme.shown.onActionFill
+                    font.bold: true
+                }
             }
         }
     }

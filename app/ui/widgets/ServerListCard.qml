@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Vesk
 
 // One server on the server screen: its initial, name, traffic and access badge, and a
-// "Connect"/"Stop" button that only the selected card offers, and only for a server this
-// account may use. A tap anywhere on the card selects it.
+// "Connect"/"Stop" button on every card of a server this account may use: "Stop" on the
+// selected card while connected; "Connect" elsewhere selects the card and connects to it. A
+// locked server says why and what to do. A tap anywhere on the card selects it.
 RaisedCard {
     id: card
 
@@ -13,15 +14,20 @@ RaisedCard {
     property var server
     property bool selected: false
     property bool running: false
+    // Whether an account is signed in, for what a locked server asks of the user.
+    property bool signedIn: false
 
     signal selectRequested
     signal toggleRequested
+    // "Connect" on a card that is not the selected one: select it and connect to it.
+    signal connectRequested
 
     readonly property bool paid: server.serverPaymentType === "paid"
     // A server that is not paid but not available either is under maintenance: marked, and
     // not offered for a connect.
     readonly property bool outOfService: !paid && !server.available
     readonly property bool selectable: server.available
+    readonly property bool locked: paid && !server.available
     readonly property string badgeText: outOfService ? AppLocalizations.unavailable
                                                      : !paid ? AppLocalizations.free
                                                              : server.available ? AppLocalizations.open
@@ -104,6 +110,21 @@ RaisedCard {
                 implicitHeight: 6
                 value: card.barValue
                 fillColor: card.barColor
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: AppLocalizations.trafficUsedPercent.arg(Math.round(card.barValue
+                                                                                   * 100))
+            }
+
+            Label {
+                objectName: "lockedHint"
+                Layout.fillWidth: true
+                visible: card.locked
+                text: card.signedIn ? AppLocalizations.lockedServerHint
+                                                   : AppLocalizations.lockedServerHintGuest
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                color: AppTheme.shown.mutedText
+                font.pixelSize: 12
             }
         }
 
@@ -128,6 +149,8 @@ RaisedCard {
                     color: card.badgeColor
                     font.bold: true
                     font.pixelSize: 12
+                    // One casing for every badge, whatever the catalogue's.
+                    font.capitalization: Font.AllUppercase
                 }
             }
 
@@ -135,9 +158,9 @@ RaisedCard {
                 objectName: "serverToggle"
                 text: card.selected && card.running ? AppLocalizations.stop
                                                     : AppLocalizations.connect
-                enabled: card.selected && card.selectable
+                enabled: card.selectable
                 font.capitalization: Font.MixedCase
-                onClicked: card.toggleRequested()
+                onClicked: card.selected ? card.toggleRequested() : card.connectRequested()
             }
         }
     }

@@ -91,6 +91,26 @@ const QStringList kConsoleTexts{
     "starts instead.",
     "Add the program it starts"};
 
+// The desktop: tray, notifications, general settings, server list, diagnostics.
+const QStringList kDesktopTexts{
+    "Disconnect", "Server", "No server selected", "Show window", "Quit",
+    "Vesk VPN is still running",
+    "The VPN stays connected. Use the tray icon to open the window or to quit.",
+    "Connected to %1", "Connection lost", "Reconnecting to %1", "Reconnected to %1",
+    "Could not connect", "General settings", "Window and tray",
+    "Keep the VPN running in the tray when the window is closed",
+    "This desktop shows no tray icons: closing the window ends the program.", "Notifications",
+    "When the VPN connects", "When the tunnel is lost or reconnects", "When a connect fails",
+    "Start-up", "Start Vesk VPN when I log in", "Connect to the last server on start",
+    "Search servers", "Sort by", "Latency", "%1 ms", "Unreachable",
+    "Latency is measured while disconnected", "Add to favourites", "Remove from favourites",
+    "No server matches the search",
+    "This server needs a subscription: choose a plan to use it.",
+    "This server needs a subscription: sign in and choose a plan to use it.",
+    "%1 % of the traffic used", "Diagnostics", "Copy diagnostics",
+    "Diagnostics copied to the clipboard", "Recent log", "Helper service", "Reachable",
+    "Not reachable"};
+
 // clang-format on
 
 // Entries whose translation is rightly the English text.
@@ -132,13 +152,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 258);
+    QCOMPARE(english.size(), 300);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
     QStringList expected =
-        kEnglishTexts + kSplitTunnellingTexts + kConsoleTexts + QStringList{"Email", "New", "Free"};
+        kEnglishTexts + kSplitTunnellingTexts + kConsoleTexts + kDesktopTexts + QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }

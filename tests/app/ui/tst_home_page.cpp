@@ -2,6 +2,7 @@
 // offscreen over the whole client composed as the host composes it, with a scripted backend on
 // 127.0.0.1.
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void windowIsTitledAndPlacedInLogicalPixels();
+    void ctrlQQuitsAndCtrlWClosesTheWindow();
 
     void blankCodeAsksForOneWithoutCallingTheBackend();
     void refusedCodeShowsTheFailureAndKeepsThePrompt();
@@ -191,7 +193,7 @@ QString TestHomePage::message() const {
 
 void TestHomePage::windowIsTitledAndPlacedInLogicalPixels() {
     QQuickWindow& window = app_->window();
-    QCOMPARE(window.title(), QStringLiteral("vesk_vpn"));
+    QCOMPARE(window.title(), QStringLiteral("Vesk VPN"));
     QCOMPARE(window.geometry(), QRect(10, 10, 1280, 720));
     QVERIFY(window.isVisible());
 
@@ -201,6 +203,25 @@ void TestHomePage::windowIsTitledAndPlacedInLogicalPixels() {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         QCOMPARE(scale, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     QCOMPARE(window.grabWindow().size(), QSize(qRound(1280 * scale), qRound(720 * scale)));
+}
+
+void TestHomePage::ctrlQQuitsAndCtrlWClosesTheWindow() {
+    QQuickWindow& window = app_->window();
+    QSignalSpy quit(qmlEngine(&window), &QQmlEngine::quit);
+    QSignalSpy closing(&window, SIGNAL(closing(QQuickCloseEvent*)));
+    window.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(closing.count(), 1);
+    QCOMPARE(quit.count(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(quit.count(), 1);
 }
 
 void TestHomePage::blankCodeAsksForOneWithoutCallingTheBackend() {
@@ -293,14 +314,14 @@ void TestHomePage::drawerEntriesFollowTheSession_data() {
     QTest::addColumn<QString>("who");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("guest") << "guest" << QStringList{"drawerLogIn"};
+    QTest::newRow("guest") << "guest" << QStringList{"drawerGeneralSettings", "drawerLogIn"};
     QTest::newRow("user") << "user"
                           << QStringList{"drawerAccount", "drawerSubscription", "drawerSettings",
-                                         "drawerLogout"};
+                                         "drawerGeneralSettings", "drawerLogout"};
     QTest::newRow("administrator")
         << "administrator"
-        << QStringList{"drawerAccount", "drawerAdminPanel", "drawerSubscription", "drawerSettings",
-                       "drawerLogout"};
+        << QStringList{"drawerAccount",  "drawerAdminPanel",      "drawerSubscription",
+                       "drawerSettings", "drawerGeneralSettings", "drawerLogout"};
 }
 
 void TestHomePage::drawerEntriesFollowTheSession() {
@@ -315,6 +336,16 @@ void TestHomePage::drawerEntriesFollowTheSession() {
     QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
 
     QCOMPARE(visibleDrawerEntries(), entries);
+    // Who is signed in, under the product's name.
+    const bool signedIn = who != QLatin1String("guest");
+    QQuickItem* name = app_->item(QStringLiteral("signedInName"));
+    QQuickItem* email = app_->item(QStringLiteral("signedInEmail"));
+    QCOMPARE(name->isVisible(), signedIn);
+    QCOMPARE(email->isVisible(), signedIn);
+    if (signedIn) {
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Ann"));
+        QCOMPARE(email->property("text").toString(), QStringLiteral("ann@example.com"));
+    }
     // A panel on the leading edge, with the dimmed page beside it.
     const QRectF panel = panelInWindow();
     QCOMPARE(panel.left(), 0.0);

@@ -2,6 +2,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,7 @@ public:
     }
 
     QVariant operator[](const char* property) const { return item_->property(property); }
+    QQuickItem* item() const { return item_.get(); }
     QQuickItem* child(const char* objectName) const {
         return item_->findChild<QQuickItem*>(QLatin1String(objectName));
     }
@@ -129,6 +131,10 @@ void TestServerWidgets::serverCardRules() {
     QCOMPARE(card.child("serverUsageBar")->property("value").toDouble(), barValue);
     QCOMPARE(card.child("serverAvatar")->findChild<QQuickItem*>()->property("text").toString(),
              initial);
+    // Every badge in capitals; a locked server says what to do.
+    QCOMPARE(card.child("serverBadge")->property("font").value<QFont>().capitalization(),
+             QFont::AllUppercase);
+    QCOMPARE(card.child("lockedHint")->isVisible(), badge == QLatin1String("LOCKED"));
 }
 
 void TestServerWidgets::serverCardButton_data() {
@@ -138,8 +144,9 @@ void TestServerWidgets::serverCardButton_data() {
     QTest::addColumn<bool>("enabled");
     QTest::newRow("selected, stopped") << true << false << "Connect" << true;
     QTest::newRow("selected, running") << true << true << "Stop" << true;
-    QTest::newRow("not selected, stopped") << false << false << "Connect" << false;
-    QTest::newRow("not selected, running") << false << true << "Connect" << false;
+    // Any card's "Connect" selects that card and connects to it.
+    QTest::newRow("not selected, stopped") << false << false << "Connect" << true;
+    QTest::newRow("not selected, running") << false << true << "Connect" << true;
 }
 
 void TestServerWidgets::serverCardButton() {
@@ -156,6 +163,13 @@ void TestServerWidgets::serverCardButton() {
     QCOMPARE(card.child("serverToggle")->property("text").toString(), label);
     QCOMPARE(card.child("serverToggle")->isEnabled(), enabled);
     QCOMPARE(card["raise"].toDouble() == 8.0, selected);
+
+    // The selected card toggles its connection; another one asks to connect to it.
+    QSignalSpy toggle(card.item(), SIGNAL(toggleRequested()));
+    QSignalSpy connectTo(card.item(), SIGNAL(connectRequested()));
+    QMetaObject::invokeMethod(card.child("serverToggle"), "clicked");
+    QCOMPARE(toggle.count(), selected ? 1 : 0);
+    QCOMPARE(connectTo.count(), selected ? 0 : 1);
 }
 
 void TestServerWidgets::statusCardTraffic_data() {
