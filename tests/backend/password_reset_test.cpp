@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/backend/backend_test.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/headless_chromium.h"
 
 namespace vesk::testing {
@@ -52,7 +53,7 @@ protected:
 TEST_F(PasswordResetTest, TheLinkFromTheMailSetsANewPasswordInTheBrowser) {
     const auto program = HeadlessChromium::find();
     if (!program) {
-        GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
+        VESK_GTEST_CANNOT_RUN_HERE("chromium is not installed (scripts/install-deps installs it)");
     }
     const auto account = signUp();
     const auto link = requestLink(account.email);
