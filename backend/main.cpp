@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
 
     app.add_option("--smtp-url", config.smtpUrl,
                    "SMTP relay for mail, e.g. smtp://user:password@relay:587 (default: none, "
-                   "mail goes to the outbox folder)");
+                   "mail goes to the outbox folder); $VESK_SMTP_URL keeps the credentials out "
+                   "of the process list")
+        ->envname("VESK_SMTP_URL");
     app.add_option("--mail-from", config.mailFrom, "Sender of the backend's mail")
         ->capture_default_str();
     app.add_option("--outbox", config.outbox,

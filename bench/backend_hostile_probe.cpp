@@ -285,8 +285,8 @@ void signInGuesses(std::chrono::seconds length) {
         (answered + refused + other) / static_cast<double>(length.count()), other);
 }
 
-// Sign-ups (each an Argon2id hash) from 32 clients at once, half of them from one address
-// each and half from ever new addresses, while ordinary requests are timed.
+// Sign-ups (each an Argon2id hash) from 160 clients at once (more than the 128 workers), half of
+// them from one address each and half from ever new addresses, while ordinary requests are timed.
 void signUpFlood(std::chrono::seconds length) {
     std::atomic<bool> done{false};
     std::atomic<int> created{0};
@@ -295,10 +295,11 @@ void signUpFlood(std::chrono::seconds length) {
     std::atomic<int> other{0};
     std::atomic<int> serial{0};
     std::vector<std::thread> flood;
-    for (int t = 0; t < 32; ++t) {
+    for (int t = 0; t < 160; ++t) {
         flood.emplace_back([&, t] {
             for (int k = 0; !done; ++k) {
-                const std::string from = "127.0." + std::to_string(20 + t) + "." +
+                const std::string from = "127." + std::to_string(1 + t / 200) + "." +
+                                         std::to_string(t % 200) + "." +
                                          std::to_string(t % 2 == 0 ? 1 : k % 250 + 1);
                 const std::string body =
                     R"({"name":"Flood","password":"long enough","email":"flood)" +
@@ -322,7 +323,7 @@ void signUpFlood(std::chrono::seconds length) {
         thread.join();
     }
     std::printf(
-        "sign-up flood (32 clients) for %lld s: %s; sign-ups %d created, %d refused 429, "
+        "sign-up flood (160 clients) for %lld s: %s; sign-ups %d created, %d refused 429, "
         "%d refused 503, %d other (no answer within 10 s included)\n",
         static_cast<long long>(length.count()), ordinary.c_str(), created.load(), throttled.load(),
         busy.load(), other.load());
