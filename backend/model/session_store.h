@@ -18,6 +18,10 @@ struct IssuedTokens {
 struct AuthenticatedUser {
     std::int64_t id = 0;
     bool isAdmin = false;
+    // Read with the token in the same round trip, so the server list a client polls for needs
+    // no other: whether the account's paid plan is active, and the servers' change counter.
+    bool paidPlanActive = false;
+    std::int64_t serversRevision = 0;
 };
 
 // Sign-in sessions. A session holds one refresh token at a time; each refresh replaces it and

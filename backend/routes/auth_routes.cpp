@@ -7,6 +7,7 @@
 #include "routes/device_claim.h"
 #include "routes/password_reset_routes.h"
 #include "security/password_hasher.h"
+#include "storage/db_error.h"
 #include "storage/write_transaction.h"
 #include "util/text.h"
 
@@ -35,7 +36,7 @@ void refuseDisabled(const UserRecord& user) {
 // account.
 void answerWithTokens(RequestContext& context, const UserRecord& user,
                       const std::optional<std::string>& deviceUid, int status) {
-    const auto tokens = inWriteTransaction(context.db, [&] {
+    const auto tokens = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         const auto tokens = context.sessions().open(user.id);
         // A device another account owns stays with it; the sign-in itself goes ahead.
         if (deviceUid) {
@@ -137,11 +138,16 @@ void AuthRoutes::signup(RequestContext& context) {
 
     std::optional<UserRecord> created;
     {
-        inWriteTransaction(context.db, [&] {
-            if (users.findByEmail(email)) {
-                throw HttpError::invalid("The email has already been taken.");
+        // The unique address decides a race between two sign-ups.
+        inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
+            try {
+                created = users.find(users.insert(fresh));
+            } catch (const DbError& error) {
+                if (error.kind() == DbError::Kind::Constraint) {
+                    throw HttpError::invalid("The email has already been taken.");
+                }
+                throw;
             }
-            created = users.find(users.insert(fresh));
         });
     }
     answerWithTokens(context, *created, deviceUid, 201);
@@ -190,7 +196,7 @@ void AuthRoutes::logout(RequestContext& context) {
 void AuthRoutes::refresh(RequestContext& context) {
     const auto body = context.body();
     const auto refreshToken = body.requiredString("refresh_token", 256);
-    const auto tokens = inWriteTransaction(context.db, [&] {
+    const auto tokens = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         const auto tokens = context.sessions().rotate(refreshToken);
         if (!tokens) {
             throw HttpError(401, "The refresh token is invalid or has expired.");

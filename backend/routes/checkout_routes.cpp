@@ -149,10 +149,14 @@ void CheckoutRoutes::showCheckout(RequestContext& context) {
 }
 
 void CheckoutRoutes::pay(RequestContext& context) {
+    // The plan's new term follows from the account's current one, which another payment may
+    // change at the same time: serializable.
     const auto session = inWriteTransaction(context.db, [&] {
         auto session = openSession(context);
-        if (!session) {
-            return session;
+        // Of two payments of one session only one goes on; the other answers as for a session
+        // already paid.
+        if (!session || !CheckoutSessions(context.db).complete(session->id, "paid")) {
+            return session ? openSession(context) : session;
         }
         const auto plan = PlanRepository(context.db).find(session->planId);
         const auto user = UserRepository(context.db).find(session->userId);
@@ -162,7 +166,6 @@ void CheckoutRoutes::pay(RequestContext& context) {
         change.stripeCustomerId = "cus_local_" + std::to_string(user->id);
         change.stripeSubscriptionId = "sub_local_" + SecretToken::generate().substr(0, 16);
         PlanActivation(context.db).apply(*user, *plan, change);
-        CheckoutSessions(context.db).complete(session->id, "paid");
         return session;
     });
     if (!session) {
@@ -172,12 +175,11 @@ void CheckoutRoutes::pay(RequestContext& context) {
 }
 
 void CheckoutRoutes::cancel(RequestContext& context) {
-    const auto session = inWriteTransaction(context.db, [&] {
+    const auto session = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         auto session = openSession(context);
-        if (!session) {
-            return session;
+        if (!session || !CheckoutSessions(context.db).complete(session->id, "canceled")) {
+            return session ? openSession(context) : session;
         }
-        CheckoutSessions(context.db).complete(session->id, "canceled");
         return session;
     });
     if (!session) {

@@ -35,7 +35,7 @@ void DeviceRoutes::registerDevice(RequestContext& context) {
         owner = context.caller->id;
     }
     bool created = false;
-    const auto device = inWriteTransaction(context.db, [&] {
+    const auto device = inWriteTransaction(context.db, WriteIsolation::EachStatement, [&] {
         const auto device = DeviceClaim(context.db).claim(deviceUid, platform, owner, &created);
         if (!device) {
             throw HttpError(409, "This device is registered to another account.");

@@ -238,12 +238,6 @@ void PostgresConnection::executeHere(const char* sql) {
     PQclear(checked(PQexec(connection_, postgresStatement(sql).sql.c_str())));
 }
 
-std::int64_t PostgresConnection::lastInsertIdHere() {
-    auto statement = prepare("SELECT lastval()");
-    statement.step();
-    return statement.integer(0);
-}
-
 bool PostgresConnection::inTransactionHere() const {
     const auto status = PQtransactionStatus(connection_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;

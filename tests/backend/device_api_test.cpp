@@ -1,6 +1,10 @@
 // Device registration, device and account traffic, and the connect decision.
+#include <future>
+#include <latch>
 #include <limits>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "tests/backend/backend_test.h"
 
@@ -75,6 +79,59 @@ TEST_F(DeviceApiTest, RegistrationAssignsATunnelAccountOncePerDevice) {
     EXPECT_NE(other.json["xray_client_uuid"], first.json["xray_client_uuid"]);
     EXPECT_NE(other.json["xray_email"], first.json["xray_email"]);
 }
+
+// Clients that register one new uid at the same moment: who they are, in turn.
+struct RaceCase {
+    const char* name;
+    int accounts;  // 0: guests; else the clients take turns among this many accounts
+};
+
+class RegistrationRaceTest : public BackendTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(RegistrationRaceTest, SameUidFromManyClientsMakesOneDevice) {
+    constexpr int kClients = 32;
+    std::vector<Account> accounts;
+    for (int i = 0; i < GetParam().accounts; ++i) {
+        accounts.push_back(signUp());
+    }
+    const auto uid = uniqueText("race-");
+    std::latch start(kClients);
+    std::vector<std::future<Reply>> replies;
+    for (int i = 0; i < kClients; ++i) {
+        const auto token = accounts.empty() ? "" : accounts[i % accounts.size()].accessToken;
+        replies.push_back(std::async(std::launch::async, [&start, &uid, token] {
+            start.arrive_and_wait();
+            return api().post("/api/device/register", {{"device_uid", uid}, {"platform", "Linux"}},
+                              token);
+        }));
+    }
+    std::map<int, int> statuses;
+    std::set<std::string> tunnelIds;
+    for (auto& reply : replies) {
+        const auto answer = reply.get();
+        ++statuses[answer.status];
+        if (answer.status == 200 || answer.status == 201) {
+            tunnelIds.insert(answer.json["xray_client_uuid"].get<std::string>());
+        } else {
+            // Only a second account may be turned away, as for any device another one owns.
+            EXPECT_EQ(answer.status, 409) << answer.text;
+            EXPECT_GT(accounts.size(), 1u);
+        }
+    }
+    EXPECT_EQ(statuses[201], 1);
+    EXPECT_EQ(tunnelIds.size(), 1u);
+    const auto listed = api().get("/api/admin/devices?search=" + uid, adminToken()).json;
+    ASSERT_EQ(listed["data"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["data"][0]["xray_client_uuid"], *tunnelIds.begin());
+    if (accounts.size() == 1) {
+        EXPECT_EQ(listed["data"][0]["user_id"], accounts[0].id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, RegistrationRaceTest,
+                         ::testing::Values(RaceCase{"Guests", 0}, RaceCase{"OneAccount", 1},
+                                           RaceCase{"TwoAccounts", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceApiTest, RegistrationRefusesMissingOrMistypedIdentifiers) {
     EXPECT_EQ(api().post("/api/device/register", {{"platform", "Windows"}}).status, 422);
