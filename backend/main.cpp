@@ -1,5 +1,6 @@
 // vesk_backend: the operator backend of Vesk VPN (accounts, servers, devices, plans, checkout,
 // administration) over HTTP with JSON, backed by one SQLite file or a PostgreSQL database.
+#include <curl/curl.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/resource.h>
@@ -56,6 +57,7 @@ int serve(const BackendConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     if (sodium_init() < 0) {
         std::cerr << "vesk_backend: libsodium cannot start" << std::endl;
         return 1;
@@ -116,6 +118,17 @@ int main(int argc, char** argv) {
                        : "not an http(s) origin: " + origin;
         });
 
+    app.add_option("--smtp-url", config.smtpUrl,
+                   "SMTP relay for mail, e.g. smtp://user:password@relay:587 (default: none, "
+                   "mail goes to the outbox folder); $VESK_SMTP_URL keeps the credentials out "
+                   "of the process list")
+        ->envname("VESK_SMTP_URL");
+    app.add_option("--mail-from", config.mailFrom, "Sender of the backend's mail")
+        ->capture_default_str();
+    app.add_option("--outbox", config.outbox,
+                   "Folder for mail when there is no SMTP relay (default: outbox beside the "
+                   "SQLite database)");
+
     auto* createAdmin = app.add_subcommand(
         "create-admin", "Create an administrator (password from $VESK_ADMIN_PASSWORD or stdin)");
     std::string adminEmail;
@@ -130,6 +143,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 100000));
 
     CLI11_PARSE(app, argc, argv);
+    if (config.outbox.empty()) {
+        const bool sqlite =
+            vesk::backend::engineOf(config.database.string()) == vesk::backend::DbEngine::Sqlite;
+        config.outbox =
+            (sqlite ? config.database : vesk::backend::defaultDatabasePath()).parent_path() /
+            "outbox";
+    }
 
     try {
         if (*createAdmin) {

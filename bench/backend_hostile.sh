@@ -8,7 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESK_BUILD_DIR:-$root/build}
-backend=$build/backend/vesk_backend
+# VESK_BACKEND runs another build of the backend against the same probe (a before/after run).
+backend=${VESK_BACKEND:-$build/backend/vesk_backend}
 probe=$build/bench/backend_hostile_probe
 
 work=$(mktemp -d)

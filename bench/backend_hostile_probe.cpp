@@ -1,7 +1,8 @@
 // The attacks the backend must withstand, run against a backend on 127.0.0.1 with figures:
 // its resident memory under endless chunked bodies and an endless header block, the latency
 // of ordinary requests while hundreds of slow clients are connected, and how many sign-in
-// guesses one client gets through. Every part is bounded in time and in bytes sent.
+// guesses one client gets through, and ordinary requests during a flood of sign-ups. Every part
+// is bounded in time and in bytes sent.
 //
 //   backend_hostile_probe PORT PID
 //
@@ -30,8 +31,15 @@ using namespace std::chrono_literals;
 int port = 0;
 int pid = 0;
 
-int connectToBackend() {
+// From another loopback address (127.0.0.2 and so on) when `from` is given.
+int connectToBackend(const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -77,8 +85,8 @@ int readStatus(int fd, std::chrono::milliseconds limit) {
 }
 
 // Reads the whole answer to a request that asked for the connection to close.
-int exchange(const std::string& request) {
-    const int fd = connectToBackend();
+int exchange(const std::string& request, const char* from = nullptr) {
+    const int fd = connectToBackend(from);
     if (fd < 0) {
         return 0;
     }
@@ -174,31 +182,9 @@ void headerStream() {
 
 // Ordinary requests, one after another on one kept-alive connection, while `slowClients`
 // connections each send a header line every two seconds and start over when cut off.
-void slowClients(int slowClients, std::chrono::seconds length) {
-    std::atomic<bool> done{false};
-    std::atomic<long> reconnects{0};
-    std::vector<std::thread> slow;
-    for (int i = 0; i < slowClients; ++i) {
-        slow.emplace_back([&] {
-            while (!done) {
-                const int fd = connectToBackend();
-                if (fd < 0) {
-                    std::this_thread::sleep_for(100ms);
-                    continue;
-                }
-                bool open = sendAll(fd, "GET /api/plans HTTP/1.1\r\nHost: x\r\n");
-                while (open && !done) {
-                    for (int tick = 0; tick < 20 && !done; ++tick) {
-                        std::this_thread::sleep_for(100ms);
-                    }
-                    open = sendAll(fd, "X-Slow: 1\r\n");
-                }
-                ::close(fd);
-                ++reconnects;
-            }
-        });
-    }
-    std::this_thread::sleep_for(3s);  // all connected and trickling
+// Ordinary GET /api/plans one after another on one kept-alive connection for `length`: how
+// many were answered, how many failed (no answer within 10 s, or not 200), and the latencies.
+std::string ordinaryRequests(std::chrono::seconds length) {
     std::vector<double> latencies;
     int failures = 0;
     const auto end = Clock::now() + length;
@@ -226,10 +212,6 @@ void slowClients(int slowClients, std::chrono::seconds length) {
         std::this_thread::sleep_for(10ms);
     }
     ::close(fd);
-    done = true;
-    for (auto& thread : slow) {
-        thread.join();
-    }
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) {
         return latencies.empty()
@@ -237,11 +219,47 @@ void slowClients(int slowClients, std::chrono::seconds length) {
                    : latencies[std::min(latencies.size() - 1,
                                         static_cast<std::size_t>(share * latencies.size()))];
     };
-    std::printf(
-        "%d slow clients for %lld s: %zu ordinary requests answered, %d failed; "
-        "p50 %.2f ms, p99 %.2f ms, max %.2f ms; slow connections cut off %ld times\n",
-        slowClients, static_cast<long long>(length.count()), latencies.size(), failures, at(0.5),
-        at(0.99), latencies.empty() ? 0.0 : latencies.back(), reconnects.load());
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%zu ordinary requests answered, %d failed; p50 %.2f ms, p99 %.2f ms, "
+                  "max %.2f ms",
+                  latencies.size(), failures, at(0.5), at(0.99),
+                  latencies.empty() ? 0.0 : latencies.back());
+    return text;
+}
+
+void slowClients(int slowClients, std::chrono::seconds length) {
+    std::atomic<bool> done{false};
+    std::atomic<long> reconnects{0};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < slowClients; ++i) {
+        slow.emplace_back([&] {
+            while (!done) {
+                const int fd = connectToBackend();
+                if (fd < 0) {
+                    std::this_thread::sleep_for(100ms);
+                    continue;
+                }
+                bool open = sendAll(fd, "GET /api/plans HTTP/1.1\r\nHost: x\r\n");
+                while (open && !done) {
+                    for (int tick = 0; tick < 20 && !done; ++tick) {
+                        std::this_thread::sleep_for(100ms);
+                    }
+                    open = sendAll(fd, "X-Slow: 1\r\n");
+                }
+                ::close(fd);
+                ++reconnects;
+            }
+        });
+    }
+    std::this_thread::sleep_for(3s);  // all connected and trickling
+    const auto ordinary = ordinaryRequests(length);
+    done = true;
+    for (auto& thread : slow) {
+        thread.join();
+    }
+    std::printf("%d slow clients for %lld s: %s; slow connections cut off %ld times\n", slowClients,
+                static_cast<long long>(length.count()), ordinary.c_str(), reconnects.load());
 }
 
 void signInGuesses(std::chrono::seconds length) {
@@ -267,6 +285,50 @@ void signInGuesses(std::chrono::seconds length) {
         (answered + refused + other) / static_cast<double>(length.count()), other);
 }
 
+// Sign-ups (each an Argon2id hash) from 160 clients at once (more than the 128 workers), half of
+// them from one address each and half from ever new addresses, while ordinary requests are timed.
+void signUpFlood(std::chrono::seconds length) {
+    std::atomic<bool> done{false};
+    std::atomic<int> created{0};
+    std::atomic<int> throttled{0};
+    std::atomic<int> busy{0};
+    std::atomic<int> other{0};
+    std::atomic<int> serial{0};
+    std::vector<std::thread> flood;
+    for (int t = 0; t < 160; ++t) {
+        flood.emplace_back([&, t] {
+            for (int k = 0; !done; ++k) {
+                const std::string from = "127." + std::to_string(1 + t / 200) + "." +
+                                         std::to_string(t % 200) + "." +
+                                         std::to_string(t % 2 == 0 ? 1 : k % 250 + 1);
+                const std::string body =
+                    R"({"name":"Flood","password":"long enough","email":"flood)" +
+                    std::to_string(++serial) + R"(@example.org"})";
+                const int status = exchange(
+                    "POST /api/signup HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                    "Connection: close\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body,
+                    from.c_str());
+                (status == 201   ? created
+                 : status == 429 ? throttled
+                 : status == 503 ? busy
+                                 : other)++;
+            }
+        });
+    }
+    std::this_thread::sleep_for(1s);
+    const auto ordinary = ordinaryRequests(length);
+    done = true;
+    for (auto& thread : flood) {
+        thread.join();
+    }
+    std::printf(
+        "sign-up flood (160 clients) for %lld s: %s; sign-ups %d created, %d refused 429, "
+        "%d refused 503, %d other (no answer within 10 s included)\n",
+        static_cast<long long>(length.count()), ordinary.c_str(), created.load(), throttled.load(),
+        busy.load(), other.load());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,5 +342,6 @@ int main(int argc, char** argv) {
     headerStream();
     slowClients(300, 20s);
     signInGuesses(10s);
+    signUpFlood(10s);
     return 0;
 }

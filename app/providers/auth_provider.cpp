@@ -7,6 +7,7 @@
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/services/session_tokens.h"
+#include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 #include "app/utils/qml_result.h"
 
@@ -141,6 +142,12 @@ void AuthProvider::setRememberMe(bool remember) {
 }
 
 QCoro::Task<> AuthProvider::signout() {
+    std::optional<QString> refreshToken;
+    try {
+        refreshToken = co_await authService_.getRefreshToken();
+    } catch (...) {
+        // A store that cannot be read has no session to end at the backend either.
+    }
     co_await authService_.clearTokens();
     accessToken_.reset();
     isAuthenticated_ = false;
@@ -149,6 +156,10 @@ QCoro::Task<> AuthProvider::signout() {
     setRememberMe(false);
     env_.preferences->remove(preference_keys::userXrayClientUuid);
     Q_EMIT changed();
+    // The backend ends the session too, so the token is worthless should it leak; the local
+    // sign-out has happened already and never waits for it. A failure only reaches the log.
+    if (refreshToken && !refreshToken->isEmpty())
+        detach(AuthService::revokeSession(authService_, *refreshToken));
 }
 
 QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {

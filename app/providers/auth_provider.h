@@ -66,7 +66,8 @@ public:
     QCoro::Task<std::optional<QString>> signup(QString email, QString name, QString password);
     // Also sets "remember_me" and "code_prompt_shown".
     QCoro::Task<std::optional<QString>> loginByCode(QString code);
-    // Device entries, the code-prompt flag and the chosen server stay.
+    // Device entries, the code-prompt flag and the chosen server stay. The backend is asked to
+    // end the session as well; the sign-out never waits for that answer.
     QCoro::Task<> signout();
     QCoro::Task<std::optional<QString>> sendPasswordResetLink(QString email);
     QCoro::Task<bool> shouldShowCodePrompt();

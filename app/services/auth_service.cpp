@@ -186,6 +186,13 @@ QCoro::Task<Json> AuthService::sendPasswordResetLink(QString email) const {
                             QStringLiteral("Failed to send reset link"));
 }
 
+QCoro::Task<> AuthService::revokeSession(AuthService service, QString refreshToken) {
+    Json body{{"refresh_token", refreshToken.toStdString()}};
+    const QList<int> accepted{200};
+    co_await service.postUnauthorised(QStringLiteral("/api/logout"), std::move(body), accepted,
+                                      QStringLiteral("Sign-out failed"));
+}
+
 QCoro::Task<Json> AuthService::postUnauthorised(QString path, Json body,
                                                 QList<int> acceptedStatuses,
                                                 QString failureMessage) const {

@@ -60,6 +60,9 @@ public:
     // The code is sent without surrounding white space.
     QCoro::Task<Json> loginByCode(QString code, QString deviceUid) const;
     QCoro::Task<Json> sendPasswordResetLink(QString email) const;
+    // POST /api/logout: the backend ends the session of `refreshToken`. The service is taken
+    // by value, so the call may outlive the caller's instance.
+    static QCoro::Task<> revokeSession(AuthService service, QString refreshToken);
 
 private:
     QCoro::Task<Json> postUnauthorised(QString path, Json body, QList<int> acceptedStatuses,

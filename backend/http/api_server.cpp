@@ -58,12 +58,15 @@ std::string standardMessage(int status) {
     }
 }
 
-// The checkout token in a page address is a secret: logs show only its route.
+// The checkout and password-reset tokens in page addresses are secrets: logs show only their
+// route.
 std::string loggablePath(const std::string& path) {
-    constexpr std::string_view kCheckout = "/checkout/";
-    if (path.rfind(kCheckout, 0) == 0) {
-        const auto rest = path.find('/', kCheckout.size());
-        return std::string(kCheckout) + "…" + (rest == std::string::npos ? "" : path.substr(rest));
+    for (const std::string_view secretPage : {"/checkout/", "/password/reset/"}) {
+        if (path.rfind(secretPage, 0) == 0) {
+            const auto rest = path.find('/', secretPage.size());
+            return std::string(secretPage) + "…" +
+                   (rest == std::string::npos ? "" : path.substr(rest));
+        }
     }
     return path;
 }
@@ -73,6 +76,7 @@ std::string loggablePath(const std::string& path) {
 ApiServer::ApiServer(BackendConfig config)
     : config_(std::move(config)),
       pool_(config_.database),
+      mailer_({config_.smtpUrl, config_.mailFrom, config_.outbox}),
       throttles_(config_),
       server_(FrontServer::Limits{
           // The request line (up to 8 KiB, as cpp-httplib allows) and the header lines with
@@ -155,7 +159,7 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
                                                         httplib::Response& response) {
         try {
             auto db = pool_.lease();
-            RequestContext context(request, response, *db, config_, throttles_);
+            RequestContext context(request, response, *db, config_, throttles_, mailer_);
             identifyCaller(context, access);
             handler(context);
         } catch (const HttpError& error) {

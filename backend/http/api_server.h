@@ -10,6 +10,7 @@
 #include "http/front_server.h"
 #include "http/request_context.h"
 #include "http/throttles.h"
+#include "mail/mailer.h"
 #include "storage/connection_pool.h"
 
 namespace vesk::backend {
@@ -58,6 +59,7 @@ private:
 
     BackendConfig config_;
     ConnectionPool pool_;
+    Mailer mailer_;
     Throttles throttles_;
     FrontServer server_;
 };

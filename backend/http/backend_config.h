@@ -30,6 +30,10 @@ struct BackendConfig {
     // Origins (scheme://host[:port]) a checkout may send the browser back to, besides the
     // backend's own public origin.
     std::vector<std::string> returnOrigins;
+    // Mail (password-reset links): an SMTP relay when set, else files in `outbox`.
+    std::string smtpUrl;
+    std::string mailFrom = "Vesk VPN <no-reply@localhost>";
+    std::filesystem::path outbox;
 };
 
 }  // namespace vesk::backend

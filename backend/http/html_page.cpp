@@ -52,4 +52,9 @@ std::string HtmlPage::render(std::string_view title, std::string_view bodyHtml) 
     return page;
 }
 
+std::string HtmlPage::message(std::string_view title, std::string_view text) {
+    return render(title,
+                  "<h1>" + escape(title) + "</h1><p class=\"muted\">" + escape(text) + "</p>");
+}
+
 }  // namespace vesk::backend

@@ -10,6 +10,7 @@
 #include "http/client_address.h"
 #include "http/json_body.h"
 #include "http/throttles.h"
+#include "mail/mailer.h"
 #include "model/session_store.h"
 #include "storage/db_connection.h"
 #include "storage/page_request.h"
@@ -21,14 +22,20 @@ namespace vesk::backend {
 class RequestContext {
 public:
     RequestContext(const httplib::Request& request, httplib::Response& response, DbConnection& db,
-                   const BackendConfig& config, Throttles& throttles)
-        : request(request), response(response), db(db), config(config), throttles(throttles) {}
+                   const BackendConfig& config, Throttles& throttles, const Mailer& mailer)
+        : request(request),
+          response(response),
+          db(db),
+          config(config),
+          throttles(throttles),
+          mailer(mailer) {}
 
     const httplib::Request& request;
     httplib::Response& response;
     DbConnection& db;
     const BackendConfig& config;  // publicUrl always set
     Throttles& throttles;
+    const Mailer& mailer;
     std::optional<AuthenticatedUser> caller;
 
     // The signed-in caller; only on routes that require one.

@@ -61,17 +61,21 @@ bool SessionStore::revoke(std::string_view refreshToken, bool everywhere) {
         userId = lookup.integer(1);
     }
     if (everywhere) {
-        db_.prepare(
-               "DELETE FROM access_tokens WHERE session_id IN "
-               "(SELECT id FROM sessions WHERE user_id = ?)")
-            .bind(userId)
-            .run();
-        db_.prepare("DELETE FROM sessions WHERE user_id = ?").bind(userId).run();
+        revokeAll(userId);
     } else {
         db_.prepare("DELETE FROM access_tokens WHERE session_id = ?").bind(sessionId).run();
         db_.prepare("DELETE FROM sessions WHERE id = ?").bind(sessionId).run();
     }
     return true;
+}
+
+void SessionStore::revokeAll(std::int64_t userId) {
+    db_.prepare(
+           "DELETE FROM access_tokens WHERE session_id IN "
+           "(SELECT id FROM sessions WHERE user_id = ?)")
+        .bind(userId)
+        .run();
+    db_.prepare("DELETE FROM sessions WHERE user_id = ?").bind(userId).run();
 }
 
 std::optional<AuthenticatedUser> SessionStore::authenticate(std::string_view accessToken) {

@@ -43,6 +43,8 @@ public:
     // account), access tokens included. False when the token names no session. Call inside a
     // write transaction.
     bool revoke(std::string_view refreshToken, bool everywhere);
+    // Ends every session of the account. Call inside a write transaction.
+    void revokeAll(std::int64_t userId);
     // The active account that a valid access token belongs to.
     std::optional<AuthenticatedUser> authenticate(std::string_view accessToken);
 

@@ -10,6 +10,7 @@
 #include "routes/catalog_routes.h"
 #include "routes/checkout_routes.h"
 #include "routes/device_routes.h"
+#include "routes/password_reset_routes.h"
 
 namespace vesk::backend {
 
@@ -19,6 +20,7 @@ void installAllRoutes(ApiServer& server) {
     CatalogRoutes::install(server);
     DeviceRoutes::install(server);
     CheckoutRoutes::install(server);
+    PasswordResetRoutes::install(server);
     AdminServerRoutes::install(server);
     AdminUserRoutes::install(server);
     AdminDeviceRoutes::install(server);

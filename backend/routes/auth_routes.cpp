@@ -5,10 +5,10 @@
 #include "model/user_json.h"
 #include "model/user_repository.h"
 #include "routes/device_claim.h"
+#include "routes/password_reset_routes.h"
 #include "security/password_hasher.h"
 #include "storage/db_error.h"
 #include "storage/write_transaction.h"
-#include "util/log.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -173,12 +173,10 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
         throw HttpError::invalid("The email field must be a valid email address.");
     }
     throttleByAddress(context, context.throttles.resetsPerAddress, "password reset requests");
-    // The answer is the same whether or not the address has an account, so it cannot be used
-    // to find out who is a customer. There is no mail transport here: the request is only
-    // noted, by account number.
-    if (const auto user = UserRepository(context.db).findByEmail(email)) {
-        logLine("password reset requested for account " + std::to_string(user->id) +
-                " (no mail transport configured)");
+    // The answer is the same whether or not the address has an account, and whether or not
+    // the mail went out, so it cannot be used to find out who is a customer.
+    if (const auto user = UserRepository(context.db).findByEmail(email); user && user->email) {
+        PasswordResetRoutes::mailLink(context, *user);
     }
     context.json(200, Json{{"message",
                             "If an account exists for this address, a reset link has been sent."}});

@@ -64,9 +64,7 @@ std::string priceText(const PlanRecord& plan) {
 
 void showMessagePage(RequestContext& context, int status, const std::string& title,
                      const std::string& message) {
-    context.html(status, HtmlPage::render(title, "<h1>" + HtmlPage::escape(title) +
-                                                     "</h1><p class=\"muted\">" +
-                                                     HtmlPage::escape(message) + "</p>"));
+    context.html(status, HtmlPage::message(title, message));
 }
 
 // The session behind the address, if it can still be acted on; otherwise the page that says

@@ -209,6 +209,17 @@ CREATE TABLE account_throttle (
 );
 CREATE INDEX account_throttle_not_before ON account_throttle(not_before);
 )sql"},
+    // Password-reset links: single use, an hour long, only their hashes kept.
+    Step{R"sql(
+CREATE TABLE password_resets (
+    id INTEGER PRIMARY KEY,
+    token_hash BLOB NOT NULL UNIQUE,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    expires_at INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX password_resets_user_id ON password_resets(user_id);
+)sql"},
 };
 
 // Where each engine keeps the version: SQLite in the file's user_version, PostgreSQL in a

@@ -84,6 +84,7 @@ void BackendProcess::start() {
         }
     };
     byDefault("--threads", "16");
+    byDefault("--outbox", outbox().string());
     if (!setup_.throttleSignIns) {
         byDefault("--sign-ins-per-address", "1000000");
         byDefault("--sign-ins-per-account", "1000000");

@@ -50,6 +50,8 @@ public:
     std::string baseUrl() const;
     // The database as given to --database: a file path or a postgresql:// URL.
     const std::string& database() const { return database_; }
+    // The folder the backend's mail goes to (no SMTP relay in tests).
+    std::filesystem::path outbox() const { return folder_.Path("outbox"); }
     // The PostgreSQL server of its own, if it has one (to stop and start it again).
     TestPostgres* postgres() const { return postgres_.get(); }
 

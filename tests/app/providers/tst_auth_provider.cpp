@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 #include "app/providers/auth_provider.h"
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void signInHoldsForTheRunWithoutRememberMe_data();
     void signInHoldsForTheRunWithoutRememberMe();
     void signoutKeepsTheDeviceEntries();
+    void signoutEndsTheBackendSessionWithoutWaiting_data();
+    void signoutEndsTheBackendSessionWithoutWaiting();
 
     void sendPasswordResetLink_data();
     void sendPasswordResetLink();
@@ -437,6 +441,42 @@ void TestAuthProvider::signoutKeepsTheDeviceEntries() {
     QCOMPARE(preferences.getString("device_xray_email"), QStringLiteral("device@x.io"));
     QCOMPARE(preferences.getBool("code_prompt_shown"), true);
     QVERIFY(f.backend.storeHas("server"));
+}
+
+void TestAuthProvider::signoutEndsTheBackendSessionWithoutWaiting_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("ended") << 200;
+    QTest::newRow("refused") << 500;
+    QTest::newRow("unknown route") << 404;
+}
+
+void TestAuthProvider::signoutEndsTheBackendSessionWithoutWaiting() {
+    QFETCH(int, status);
+    Fixture f;
+    f.backend.server.on("POST", "/api/login", TestHttpServer::Reply{200, tokenAnswer()});
+    QCOMPARE(awaitTask(f.auth->signin("a@x.io", "secret", true)), std::nullopt);
+    // The backend holds its answer until the local sign-out is over (or ten seconds).
+    std::promise<void> signedOutLocally;
+    auto released = signedOutLocally.get_future().share();
+    std::atomic<bool> answered{false};
+    f.backend.server.on("POST", "/api/logout", [&, released](const TestHttpServer::Request&) {
+        released.wait_for(std::chrono::seconds(10));
+        answered = true;
+        return TestHttpServer::Reply{status, R"({"message":"Signed out."})"};
+    });
+
+    awaitTask(f.auth->signout());
+    QVERIFY(!answered);
+    signedOutLocally.set_value();
+    QVERIFY(!f.auth->isAuthenticated());
+    QVERIFY(!f.backend.storeHas("refresh_token"));
+    QTRY_VERIFY(answered);
+    const auto sent = f.backend.server.requestsTo("/api/logout");
+    QCOMPARE(int(sent.size()), 1);
+    QVERIFY(testing::bodyOf(sent.front()).at("refresh_token") == "refresh-new");
+    // Whatever the backend said, the client stays signed out.
+    QTest::qWait(50);
+    QVERIFY(!f.auth->isAuthenticated());
 }
 
 void TestAuthProvider::sendPasswordResetLink_data() {
