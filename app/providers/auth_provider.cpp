@@ -6,13 +6,18 @@
 #include "app/services/device_identity_service.h"
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
+#include "app/services/secure_store.h"
+#include "app/services/session_end.h"
 #include "app/services/session_tokens.h"
 #include "app/utils/failure.h"
 #include "app/utils/qml_result.h"
 
 namespace vesk {
 AuthProvider::AuthProvider(AppEnvironment environment, QObject* parent)
-    : QObject(parent), env_(environment), authService_(environment) {}
+    : QObject(parent), env_(environment), authService_(environment) {
+    connect(&SessionEndNotice::instance(), &SessionEndNotice::ended, this,
+            &AuthProvider::endRefusedSession);
+}
 
 QVariant AuthProvider::userValue() const {
     return user_ ? QVariant::fromValue(*user_) : QVariant::fromValue(nullptr);
@@ -70,8 +75,36 @@ QCoro::Task<bool> AuthProvider::tryAutoLogin() {
     co_return true;
 }
 
+namespace {
+
+QCoro::Task<std::optional<QString>> textOf(AuthProvider::Attempt attempt) {
+    const std::optional<FailureDescription> failure = co_await std::move(attempt);
+    if (failure)
+        co_return failure->technicalText;
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> AuthProvider::signin(QString email, QString password,
                                                          bool remember) {
+    return textOf(attemptSignin(std::move(email), std::move(password), remember));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString name,
+                                                         QString password) {
+    return textOf(attemptSignup(std::move(email), std::move(name), std::move(password)));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
+    return textOf(attemptLoginByCode(std::move(code)));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {
+    return textOf(attemptPasswordReset(std::move(email)));
+}
+
+AuthProvider::Attempt AuthProvider::attemptSignin(QString email, QString password, bool remember) {
     return signInWith(
         [this, email, password](QString deviceUid) {
             return authService_.signin(email, password, deviceUid);
@@ -79,8 +112,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signin(QString email, QString 
         [this, remember] { setRememberMe(remember); });
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString name,
-                                                         QString password) {
+AuthProvider::Attempt AuthProvider::attemptSignup(QString email, QString name, QString password) {
     return signInWith(
         [this, email, name, password](QString deviceUid) {
             return authService_.signup(name, email, password, deviceUid);
@@ -88,7 +120,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString 
         [] {});
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
+AuthProvider::Attempt AuthProvider::attemptLoginByCode(QString code) {
     return signInWith(
         [this, code](QString deviceUid) { return authService_.loginByCode(code, deviceUid); },
         [this] {
@@ -97,12 +129,12 @@ QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
         });
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backendSignIn,
-                                                             ChoiceWrites choiceWrites) {
+AuthProvider::Attempt AuthProvider::signInWith(BackendSignIn backendSignIn,
+                                               ChoiceWrites choiceWrites) {
     isLoading_ = true;
     Q_EMIT changed();
 
-    std::optional<QString> failure;
+    std::optional<FailureDescription> failure;
     try {
         const QString deviceUid = co_await DeviceIdentityService(env_).getOrCreateDeviceUid();
         const Json answer = co_await backendSignIn(deviceUid);
@@ -127,8 +159,9 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
         accessToken_ = accessToken;
         isAuthenticated_ = true;
         signedInThisRun_ = true;
+        sessionEndReason_.clear();
     } catch (...) {
-        failure = currentFailureText();
+        failure = describeCurrentFailure();
     }
     isLoading_ = false;
     Q_EMIT changed();
@@ -142,20 +175,34 @@ void AuthProvider::setRememberMe(bool remember) {
 
 QCoro::Task<> AuthProvider::signout() {
     co_await authService_.clearTokens();
+    forgetSession();
+    Q_EMIT changed();
+}
+
+void AuthProvider::forgetSession() {
     accessToken_.reset();
     isAuthenticated_ = false;
     user_.reset();
     signedInThisRun_ = false;
     setRememberMe(false);
     env_.preferences->remove(preference_keys::userXrayClientUuid);
-    Q_EMIT changed();
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {
+void AuthProvider::endRefusedSession(const SecureStore* store, FailureKind why) {
+    // A guest's calls are refused too; only a session this object shows can end.
+    if (store != env_.secureStore || !isAuthenticated_)
+        return;
+    forgetSession();
+    sessionEndReason_ = FailureDescription{why, {}, {}, {}}.words();
+    Q_EMIT changed();
+    Q_EMIT sessionEnded();
+}
+
+AuthProvider::Attempt AuthProvider::attemptPasswordReset(QString email) {
     try {
         co_await authService_.sendPasswordResetLink(email.trimmed());
     } catch (...) {
-        co_return currentFailureText();
+        co_return describeCurrentFailure();
     }
     co_return std::nullopt;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "app/services/failure_words.h"
+
 #include "app/services/admin_api_service.h"
 
 namespace vesk {
@@ -67,7 +69,8 @@ Q_SIGNALS:
     void loadingChanged();
     void recordsChanged();
     void pagesChanged();
-    // A load or a change failed; `failureText` is the failure's text form.
+    // A load or a change failed; `failureText` says so in the user's words (the log has the
+    // technical text).
     void failed(const QString& failureText);
 
 protected:
@@ -115,7 +118,7 @@ private:
     static QCoro::Task<> changeThenReload(QPointer<AdminListController> self, QCoro::Task<> task,
                                           bool thenFirstPage);
     void setLoading(bool loading);
-    void report(const QString& failureText);
+    void report(const FailureDescription& failure);
 
     ApiProvider* apiProvider_ = nullptr;
     QString search_;

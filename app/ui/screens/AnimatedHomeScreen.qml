@@ -52,9 +52,10 @@ Page {
                 AppNavigation.showMessage(text)
                 return
             }
+            // Raised over the plans, so that it stays with the page it explains.
+            AppNavigation.open(AppNavigation.subscriptionScreen)
             if (text !== "")
                 AppNavigation.showMessage(text)
-            AppNavigation.open(AppNavigation.subscriptionScreen)
         }
         onStartFailed: failureText => AppNavigation.showMessage(
                            AppLocalizations.failedToStartVpn + " : " + failureText)
@@ -93,7 +94,7 @@ Page {
         visible: !controller.loading
         topMargin: 16
         // Keeps the last card clear of the upgrade button, however wide its label.
-        bottomMargin: upgradeButton.height + 32
+        bottomMargin: upgradeButton.visible ? upgradeButton.height + 32 : 16
         leftMargin: 16
         rightMargin: 16
         spacing: 12
@@ -156,9 +157,17 @@ Page {
         }
     }
 
+    ActivePlanController {
+        id: activePlan
+        authProvider: AuthProvider
+        apiProvider: ApiProvider
+    }
+
+    // Offered to those without an active plan only.
     Button {
         id: upgradeButton
         objectName: "upgradeButton"
+        visible: !activePlan.active
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
