@@ -30,7 +30,8 @@ QCoro::Task<> LoadingProvider::runLoad(Fetch fetch, Take take) {
         take(answer);
     } catch (...) {
         failure = describeCurrentFailure();
-        debugPrint(QStringLiteral("%1 load failed: %2").arg(what, failure->technicalText));
+        debugPrint(
+            QStringLiteral("%1 kept its last figures: %2").arg(what, failure->technicalText));
     }
     if (!self)
         co_return;

@@ -45,7 +45,7 @@ QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
     } catch (...) {
         // Unreachable backend or an answer we cannot use: the last good list serves instead,
         // and the views say in words why the list could not be loaded.
-        failure = currentFailureWords(QStringLiteral("Server list load failed"));
+        failure = currentFailureWords(QStringLiteral("Server list not loaded"));
     }
     --serverListLoads_;
     serverListFailure_ = failure;

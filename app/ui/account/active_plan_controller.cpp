@@ -19,6 +19,12 @@ void ActivePlanController::setAuthProvider(AuthProvider* auth) {
     followAccount();
 }
 
+void ActivePlanController::setApiProvider(ApiProvider* api) {
+    api_ = api;
+    Q_EMIT dependenciesChanged();
+    followAccount();
+}
+
 bool ActivePlanController::active() const {
     return auth_ && auth_->isAuthenticated() && auth_->user() && auth_->user()->hasActivePlan();
 }

@@ -18,7 +18,8 @@ class ActivePlanController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(vesk::AuthProvider* authProvider READ authProvider WRITE setAuthProvider NOTIFY
                    dependenciesChanged)
-    Q_PROPERTY(vesk::ApiProvider* apiProvider MEMBER api_ NOTIFY dependenciesChanged)
+    Q_PROPERTY(vesk::ApiProvider* apiProvider READ apiProvider WRITE setApiProvider NOTIFY
+                   dependenciesChanged)
     Q_PROPERTY(bool active READ active NOTIFY changed)
     // "" until the plan list has named the plan (or when it cannot).
     Q_PROPERTY(QString planName READ planName NOTIFY changed)
@@ -28,6 +29,8 @@ public:
 
     AuthProvider* authProvider() const { return auth_; }
     void setAuthProvider(AuthProvider* auth);
+    ApiProvider* apiProvider() const { return api_; }
+    void setApiProvider(ApiProvider* api);
     bool active() const;
     QString planName() const;
 

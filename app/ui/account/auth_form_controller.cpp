@@ -29,7 +29,7 @@ QCoro::Task<> AuthFormController::awaitAnswer(
     QPointer<AuthFormController> self, QCoro::Task<std::optional<FailureDescription>> request) {
     const std::optional<FailureDescription> failure = co_await std::move(request);
     if (failure)
-        debugPrint(QStringLiteral("Sign-in request failed: ") + failure->technicalText);
+        debugPrint(QStringLiteral("Sign-in request refused: ") + failure->technicalText);
     if (!self)
         co_return;
     if (failure) {

@@ -74,7 +74,7 @@ QCoro::Task<> SignInController::resetSteps(Self self, QString email) {
     const std::optional<FailureDescription> failure =
         co_await self->auth_->attemptPasswordReset(email);
     if (failure)
-        debugPrint(QStringLiteral("Password reset request failed: ") + failure->technicalText);
+        debugPrint(QStringLiteral("Password reset request refused: ") + failure->technicalText);
     if (!self)
         co_return;
     self->resetBusy_ = false;

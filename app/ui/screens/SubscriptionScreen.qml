@@ -23,9 +23,10 @@ Page {
         urlOpener: UrlOpener
 
         onCheckoutFailed: words => AppNavigation.showMessage(words)
+        // Said on the page the user returns to, where it belongs.
         onActivated: {
-            AppNavigation.showMessage(AppLocalizations.subscriptionActivated)
             AppNavigation.close(screen)
+            AppNavigation.showMessage(AppLocalizations.subscriptionActivated)
         }
     }
 

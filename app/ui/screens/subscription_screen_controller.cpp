@@ -208,7 +208,7 @@ QCoro::Task<> SubscriptionScreenController::checkoutSteps(Self self, QString pri
             try {
                 co_await opener->open(url);
             } catch (...) {
-                debugPrint(QStringLiteral("Opening the checkout page failed: ") +
+                debugPrint(QStringLiteral("No browser took the checkout page: ") +
                            currentFailureText());
                 opened = false;
             }
