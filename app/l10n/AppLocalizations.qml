@@ -345,6 +345,14 @@ QtObject {
     readonly property string helperServiceReachable: qsTr("Reachable")
     readonly property string helperServiceUnreachable: qsTr("Not reachable")
 
+    // Outages and the paying user's view.
+    readonly property string copy: qsTr("Copy")
+    readonly property string linkCopied: qsTr("Link copied")
+    readonly property string noBrowserOpenedCopyLink: qsTr("No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.")
+    readonly property string changePlan: qsTr("Change plan")
+    readonly property string unlimited: qsTr("Unlimited")
+    readonly property string savedServersShown: qsTr("Showing the servers saved from the last visit; they can still be picked.")
+
     // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
     // unit words follow the language; " B" is the same in every one.
     function fmtBytes(bytes) {

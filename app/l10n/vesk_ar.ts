@@ -1206,8 +1206,133 @@
         <translation>غير متاحة</translation>
     </message>
     <message>
+        <source>Copy</source>
+        <translation>نسخ</translation>
+    </message>
+    <message>
+        <source>Link copied</source>
+        <translation>تم نسخ الرابط</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.</source>
+        <translation>تعذّر فتح متصفح الويب. انسخ رابط الدفع أدناه وافتحه في متصفحك؛ ستلاحظ هذه الصفحة الدفع بمجرد إتمامه.</translation>
+    </message>
+    <message>
+        <source>Change plan</source>
+        <translation>تغيير الخطة</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>غير محدود</translation>
+    </message>
+    <message>
+        <source>Showing the servers saved from the last visit; they can still be picked.</source>
+        <translation>تُعرض الخوادم المحفوظة من الزيارة السابقة؛ لا يزال بالإمكان اختيارها.</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>أضف البرنامج الذي يشغّله</translation>
+    </message>
+</context>
+<context>
+    <name>FailureWords</name>
+    <message>
+        <source>Wrong e-mail or password.</source>
+        <translation>البريد الإلكتروني أو كلمة المرور غير صحيحة.</translation>
+    </message>
+    <message>
+        <source>This access code is not valid.</source>
+        <translation>رمز الوصول هذا غير صالح.</translation>
+    </message>
+    <message>
+        <source>An account with this e-mail already exists.</source>
+        <translation>يوجد حساب بهذا البريد الإلكتروني بالفعل.</translation>
+    </message>
+    <message>
+        <source>Enter a valid e-mail address.</source>
+        <translation>أدخل عنوان بريد إلكتروني صالحًا.</translation>
+    </message>
+    <message>
+        <source>The password must be at least 8 characters long.</source>
+        <translation>يجب أن تتكون كلمة المرور من 8 أحرف على الأقل.</translation>
+    </message>
+    <message>
+        <source>Enter your name.</source>
+        <translation>أدخل اسمك.</translation>
+    </message>
+    <message>
+        <source>This device is registered to another account.</source>
+        <translation>هذا الجهاز مسجل لحساب آخر.</translation>
+    </message>
+    <message>
+        <source>The free plan needs no payment.</source>
+        <translation>الخطة المجانية لا تحتاج إلى دفع.</translation>
+    </message>
+    <message>
+        <source>This plan cannot be bought at the moment.</source>
+        <translation>لا يمكن شراء هذه الخطة في الوقت الحالي.</translation>
+    </message>
+    <message>
+        <source>Your account may not do this.</source>
+        <translation>لا يُسمح لحسابك بهذا الإجراء.</translation>
+    </message>
+    <message>
+        <source>The sign-in details were not accepted. Check them and try again.</source>
+        <translation>لم تُقبل بيانات تسجيل الدخول. تحقّق منها وحاول مرة أخرى.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Too many attempts. Try again in %n second(s).</source>
+        <translation>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد %n ثانية.</numerusform>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد ثانية واحدة.</numerusform>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد ثانيتين.</numerusform>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد %n ثوانٍ.</numerusform>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد %n ثانية.</numerusform>
+            <numerusform>محاولات كثيرة جدًا. حاول مرة أخرى بعد %n ثانية.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Too many attempts. Wait a moment and try again.</source>
+        <translation>محاولات كثيرة جدًا. انتظر قليلًا ثم حاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>This account has been disabled. Contact support for help.</source>
+        <translation>تم تعطيل هذا الحساب. تواصل مع الدعم للمساعدة.</translation>
+    </message>
+    <message>
+        <source>Your session has ended. Please sign in again.</source>
+        <translation>انتهت جلستك. يرجى تسجيل الدخول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the Vesk service. Your internet may be fine; try again shortly.</source>
+        <translation>تعذّر الوصول إلى خدمة Vesk. قد يكون اتصالك بالإنترنت سليمًا؛ حاول مرة أخرى بعد قليل.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not answer in time. Try again shortly.</source>
+        <translation>لم تستجب خدمة Vesk في الوقت المناسب. حاول مرة أخرى بعد قليل.</translation>
+    </message>
+    <message>
+        <source>The Vesk service ran into a problem. Try again later.</source>
+        <translation>واجهت خدمة Vesk مشكلة. حاول مرة أخرى لاحقًا.</translation>
+    </message>
+    <message>
+        <source>The Vesk service sent an answer this app cannot read. Try again later.</source>
+        <translation>أرسلت خدمة Vesk ردًا لا يستطيع هذا التطبيق قراءته. حاول مرة أخرى لاحقًا.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not accept this request.</source>
+        <translation>لم تقبل خدمة Vesk هذا الطلب.</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>حدث خطأ ما. يرجى المحاولة مرة أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionScreen</name>
+    <message>
+        <source>The payment page address is not safe to open.</source>
+        <translation>عنوان صفحة الدفع غير آمن للفتح.</translation>
     </message>
 </context>
 </TS>

@@ -1206,8 +1206,129 @@
         <translation>Not reachable</translation>
     </message>
     <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Link copied</source>
+        <translation>Link copied</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.</source>
+        <translation>No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.</translation>
+    </message>
+    <message>
+        <source>Change plan</source>
+        <translation>Change plan</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Unlimited</translation>
+    </message>
+    <message>
+        <source>Showing the servers saved from the last visit; they can still be picked.</source>
+        <translation>Showing the servers saved from the last visit; they can still be picked.</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>Add the program it starts</translation>
+    </message>
+</context>
+<context>
+    <name>FailureWords</name>
+    <message>
+        <source>Wrong e-mail or password.</source>
+        <translation>Wrong e-mail or password.</translation>
+    </message>
+    <message>
+        <source>This access code is not valid.</source>
+        <translation>This access code is not valid.</translation>
+    </message>
+    <message>
+        <source>An account with this e-mail already exists.</source>
+        <translation>An account with this e-mail already exists.</translation>
+    </message>
+    <message>
+        <source>Enter a valid e-mail address.</source>
+        <translation>Enter a valid e-mail address.</translation>
+    </message>
+    <message>
+        <source>The password must be at least 8 characters long.</source>
+        <translation>The password must be at least 8 characters long.</translation>
+    </message>
+    <message>
+        <source>Enter your name.</source>
+        <translation>Enter your name.</translation>
+    </message>
+    <message>
+        <source>This device is registered to another account.</source>
+        <translation>This device is registered to another account.</translation>
+    </message>
+    <message>
+        <source>The free plan needs no payment.</source>
+        <translation>The free plan needs no payment.</translation>
+    </message>
+    <message>
+        <source>This plan cannot be bought at the moment.</source>
+        <translation>This plan cannot be bought at the moment.</translation>
+    </message>
+    <message>
+        <source>Your account may not do this.</source>
+        <translation>Your account may not do this.</translation>
+    </message>
+    <message>
+        <source>The sign-in details were not accepted. Check them and try again.</source>
+        <translation>The sign-in details were not accepted. Check them and try again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Too many attempts. Try again in %n second(s).</source>
+        <translation>
+            <numerusform>Too many attempts. Try again in %n second.</numerusform>
+            <numerusform>Too many attempts. Try again in %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Too many attempts. Wait a moment and try again.</source>
+        <translation>Too many attempts. Wait a moment and try again.</translation>
+    </message>
+    <message>
+        <source>This account has been disabled. Contact support for help.</source>
+        <translation>This account has been disabled. Contact support for help.</translation>
+    </message>
+    <message>
+        <source>Your session has ended. Please sign in again.</source>
+        <translation>Your session has ended. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the Vesk service. Your internet may be fine; try again shortly.</source>
+        <translation>Can&apos;t reach the Vesk service. Your internet may be fine; try again shortly.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not answer in time. Try again shortly.</source>
+        <translation>The Vesk service did not answer in time. Try again shortly.</translation>
+    </message>
+    <message>
+        <source>The Vesk service ran into a problem. Try again later.</source>
+        <translation>The Vesk service ran into a problem. Try again later.</translation>
+    </message>
+    <message>
+        <source>The Vesk service sent an answer this app cannot read. Try again later.</source>
+        <translation>The Vesk service sent an answer this app cannot read. Try again later.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not accept this request.</source>
+        <translation>The Vesk service did not accept this request.</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Something went wrong. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionScreen</name>
+    <message>
+        <source>The payment page address is not safe to open.</source>
+        <translation>The payment page address is not safe to open.</translation>
     </message>
 </context>
 </TS>

@@ -1206,8 +1206,128 @@
         <translation>در دسترس نیست</translation>
     </message>
     <message>
+        <source>Copy</source>
+        <translation>کپی</translation>
+    </message>
+    <message>
+        <source>Link copied</source>
+        <translation>پیوند کپی شد</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.</source>
+        <translation>هیچ مرورگری باز نشد. پیوند پرداخت زیر را کپی کنید و در مرورگر خود باز کنید؛ این صفحه پس از انجام پرداخت آن را تشخیص می‌دهد.</translation>
+    </message>
+    <message>
+        <source>Change plan</source>
+        <translation>تغییر طرح</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>نامحدود</translation>
+    </message>
+    <message>
+        <source>Showing the servers saved from the last visit; they can still be picked.</source>
+        <translation>سرورهای ذخیره‌شده از بازدید قبلی نمایش داده می‌شوند؛ همچنان می‌توانید آن‌ها را انتخاب کنید.</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>افزودن برنامه‌ای که اجرا می‌کند</translation>
+    </message>
+</context>
+<context>
+    <name>FailureWords</name>
+    <message>
+        <source>Wrong e-mail or password.</source>
+        <translation>ایمیل یا رمز عبور نادرست است.</translation>
+    </message>
+    <message>
+        <source>This access code is not valid.</source>
+        <translation>این کد دسترسی معتبر نیست.</translation>
+    </message>
+    <message>
+        <source>An account with this e-mail already exists.</source>
+        <translation>حسابی با این ایمیل از قبل وجود دارد.</translation>
+    </message>
+    <message>
+        <source>Enter a valid e-mail address.</source>
+        <translation>یک نشانی ایمیل معتبر وارد کنید.</translation>
+    </message>
+    <message>
+        <source>The password must be at least 8 characters long.</source>
+        <translation>رمز عبور باید دست‌کم 8 نویسه باشد.</translation>
+    </message>
+    <message>
+        <source>Enter your name.</source>
+        <translation>نام خود را وارد کنید.</translation>
+    </message>
+    <message>
+        <source>This device is registered to another account.</source>
+        <translation>این دستگاه به حساب دیگری ثبت شده است.</translation>
+    </message>
+    <message>
+        <source>The free plan needs no payment.</source>
+        <translation>طرح رایگان نیازی به پرداخت ندارد.</translation>
+    </message>
+    <message>
+        <source>This plan cannot be bought at the moment.</source>
+        <translation>این طرح در حال حاضر قابل خرید نیست.</translation>
+    </message>
+    <message>
+        <source>Your account may not do this.</source>
+        <translation>حساب شما اجازهٔ این کار را ندارد.</translation>
+    </message>
+    <message>
+        <source>The sign-in details were not accepted. Check them and try again.</source>
+        <translation>اطلاعات ورود پذیرفته نشد. آن‌ها را بررسی کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Too many attempts. Try again in %n second(s).</source>
+        <translation>
+            <numerusform>تلاش‌های بیش از حد. %n ثانیه دیگر دوباره تلاش کنید.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Too many attempts. Wait a moment and try again.</source>
+        <translation>تلاش‌های بیش از حد. کمی صبر کنید و دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>This account has been disabled. Contact support for help.</source>
+        <translation>این حساب غیرفعال شده است. برای کمک با پشتیبانی تماس بگیرید.</translation>
+    </message>
+    <message>
+        <source>Your session has ended. Please sign in again.</source>
+        <translation>نشست شما به پایان رسیده است. لطفاً دوباره وارد شوید.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the Vesk service. Your internet may be fine; try again shortly.</source>
+        <translation>دسترسی به سرویس Vesk ممکن نیست. شاید اینترنت شما مشکلی نداشته باشد؛ کمی بعد دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not answer in time. Try again shortly.</source>
+        <translation>سرویس Vesk به‌موقع پاسخ نداد. کمی بعد دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The Vesk service ran into a problem. Try again later.</source>
+        <translation>سرویس Vesk با مشکلی روبه‌رو شد. بعداً دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The Vesk service sent an answer this app cannot read. Try again later.</source>
+        <translation>سرویس Vesk پاسخی فرستاد که این برنامه نمی‌تواند بخواند. بعداً دوباره تلاش کنید.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not accept this request.</source>
+        <translation>سرویس Vesk این درخواست را نپذیرفت.</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>مشکلی پیش آمد. لطفاً دوباره تلاش کنید.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionScreen</name>
+    <message>
+        <source>The payment page address is not safe to open.</source>
+        <translation>باز کردن نشانی صفحهٔ پرداخت امن نیست.</translation>
     </message>
 </context>
 </TS>

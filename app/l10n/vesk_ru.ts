@@ -1206,8 +1206,130 @@
         <translation>Недоступна</translation>
     </message>
     <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Link copied</source>
+        <translation>Ссылка скопирована</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened. Copy the payment link below and open it in your browser; this page notices the payment once it is made.</source>
+        <translation>Не удалось открыть веб-браузер. Скопируйте ссылку на оплату ниже и откройте её в браузере; эта страница заметит оплату, как только она пройдёт.</translation>
+    </message>
+    <message>
+        <source>Change plan</source>
+        <translation>Сменить план</translation>
+    </message>
+    <message>
+        <source>Unlimited</source>
+        <translation>Без ограничений</translation>
+    </message>
+    <message>
+        <source>Showing the servers saved from the last visit; they can still be picked.</source>
+        <translation>Показаны серверы, сохранённые при прошлом посещении; их по-прежнему можно выбрать.</translation>
+    </message>
+    <message>
         <source>Add the program it starts</source>
         <translation>Добавить запускаемую программу</translation>
+    </message>
+</context>
+<context>
+    <name>FailureWords</name>
+    <message>
+        <source>Wrong e-mail or password.</source>
+        <translation>Неверный адрес электронной почты или пароль.</translation>
+    </message>
+    <message>
+        <source>This access code is not valid.</source>
+        <translation>Этот код доступа недействителен.</translation>
+    </message>
+    <message>
+        <source>An account with this e-mail already exists.</source>
+        <translation>Учётная запись с этим адресом электронной почты уже существует.</translation>
+    </message>
+    <message>
+        <source>Enter a valid e-mail address.</source>
+        <translation>Введите действительный адрес электронной почты.</translation>
+    </message>
+    <message>
+        <source>The password must be at least 8 characters long.</source>
+        <translation>Пароль должен содержать не менее 8 символов.</translation>
+    </message>
+    <message>
+        <source>Enter your name.</source>
+        <translation>Введите своё имя.</translation>
+    </message>
+    <message>
+        <source>This device is registered to another account.</source>
+        <translation>Это устройство зарегистрировано на другую учётную запись.</translation>
+    </message>
+    <message>
+        <source>The free plan needs no payment.</source>
+        <translation>Бесплатный план не требует оплаты.</translation>
+    </message>
+    <message>
+        <source>This plan cannot be bought at the moment.</source>
+        <translation>Этот план сейчас нельзя купить.</translation>
+    </message>
+    <message>
+        <source>Your account may not do this.</source>
+        <translation>Вашей учётной записи это не разрешено.</translation>
+    </message>
+    <message>
+        <source>The sign-in details were not accepted. Check them and try again.</source>
+        <translation>Данные для входа не приняты. Проверьте их и попробуйте снова.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Too many attempts. Try again in %n second(s).</source>
+        <translation>
+            <numerusform>Слишком много попыток. Повторите через %n секунду.</numerusform>
+            <numerusform>Слишком много попыток. Повторите через %n секунды.</numerusform>
+            <numerusform>Слишком много попыток. Повторите через %n секунд.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Too many attempts. Wait a moment and try again.</source>
+        <translation>Слишком много попыток. Подождите немного и попробуйте снова.</translation>
+    </message>
+    <message>
+        <source>This account has been disabled. Contact support for help.</source>
+        <translation>Эта учётная запись отключена. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>Your session has ended. Please sign in again.</source>
+        <translation>Ваш сеанс завершён. Войдите снова.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the Vesk service. Your internet may be fine; try again shortly.</source>
+        <translation>Не удаётся связаться со службой Vesk. Возможно, с интернетом всё в порядке; повторите попытку чуть позже.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not answer in time. Try again shortly.</source>
+        <translation>Служба Vesk не ответила вовремя. Повторите попытку чуть позже.</translation>
+    </message>
+    <message>
+        <source>The Vesk service ran into a problem. Try again later.</source>
+        <translation>В службе Vesk произошла ошибка. Повторите попытку позже.</translation>
+    </message>
+    <message>
+        <source>The Vesk service sent an answer this app cannot read. Try again later.</source>
+        <translation>Служба Vesk прислала ответ, который это приложение не может прочитать. Повторите попытку позже.</translation>
+    </message>
+    <message>
+        <source>The Vesk service did not accept this request.</source>
+        <translation>Служба Vesk не приняла этот запрос.</translation>
+    </message>
+    <message>
+        <source>Something went wrong. Please try again.</source>
+        <translation>Что-то пошло не так. Попробуйте ещё раз.</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionScreen</name>
+    <message>
+        <source>The payment page address is not safe to open.</source>
+        <translation>Адрес страницы оплаты небезопасно открывать.</translation>
     </message>
 </context>
 </TS>

@@ -83,4 +83,8 @@ QVariant User::subscriptionCanceledAtValue() const {
     return toVariant(subscriptionCanceledAt);
 }
 
+bool User::hasActivePlan() const {
+    return planId.has_value() && subscription == QStringLiteral("active");
+}
+
 }  // namespace vesk

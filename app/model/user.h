@@ -60,6 +60,9 @@ public:
     static User fromJson(const Json& object);
     Json toJson() const;
 
+    // The account holds a plan whose subscription is "active": a paying user, not one to sell to.
+    bool hasActivePlan() const;
+
     QVariant codeValue() const;
     QVariant trafficUsedValue() const;
     QVariant trafficLimitValue() const;

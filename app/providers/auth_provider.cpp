@@ -6,6 +6,8 @@
 #include "app/services/device_identity_service.h"
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
+#include "app/services/secure_store.h"
+#include "app/services/session_end.h"
 #include "app/services/session_tokens.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
@@ -13,7 +15,10 @@
 
 namespace vesk {
 AuthProvider::AuthProvider(AppEnvironment environment, QObject* parent)
-    : QObject(parent), env_(environment), authService_(environment) {}
+    : QObject(parent), env_(environment), authService_(environment) {
+    connect(&SessionEndNotice::instance(), &SessionEndNotice::ended, this,
+            &AuthProvider::endRefusedSession);
+}
 
 QVariant AuthProvider::userValue() const {
     return user_ ? QVariant::fromValue(*user_) : QVariant::fromValue(nullptr);
@@ -71,8 +76,36 @@ QCoro::Task<bool> AuthProvider::tryAutoLogin() {
     co_return true;
 }
 
+namespace {
+
+QCoro::Task<std::optional<QString>> textOf(AuthProvider::Attempt attempt) {
+    const std::optional<FailureDescription> failure = co_await std::move(attempt);
+    if (failure)
+        co_return failure->technicalText;
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> AuthProvider::signin(QString email, QString password,
                                                          bool remember) {
+    return textOf(attemptSignin(std::move(email), std::move(password), remember));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString name,
+                                                         QString password) {
+    return textOf(attemptSignup(std::move(email), std::move(name), std::move(password)));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
+    return textOf(attemptLoginByCode(std::move(code)));
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {
+    return textOf(attemptPasswordReset(std::move(email)));
+}
+
+AuthProvider::Attempt AuthProvider::attemptSignin(QString email, QString password, bool remember) {
     return signInWith(
         [this, email, password](QString deviceUid) {
             return authService_.signin(email, password, deviceUid);
@@ -80,8 +113,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signin(QString email, QString 
         [this, remember] { setRememberMe(remember); });
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString name,
-                                                         QString password) {
+AuthProvider::Attempt AuthProvider::attemptSignup(QString email, QString name, QString password) {
     return signInWith(
         [this, email, name, password](QString deviceUid) {
             return authService_.signup(name, email, password, deviceUid);
@@ -89,7 +121,7 @@ QCoro::Task<std::optional<QString>> AuthProvider::signup(QString email, QString 
         [] {});
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
+AuthProvider::Attempt AuthProvider::attemptLoginByCode(QString code) {
     return signInWith(
         [this, code](QString deviceUid) { return authService_.loginByCode(code, deviceUid); },
         [this] {
@@ -98,12 +130,12 @@ QCoro::Task<std::optional<QString>> AuthProvider::loginByCode(QString code) {
         });
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backendSignIn,
-                                                             ChoiceWrites choiceWrites) {
+AuthProvider::Attempt AuthProvider::signInWith(BackendSignIn backendSignIn,
+                                               ChoiceWrites choiceWrites) {
     isLoading_ = true;
     Q_EMIT changed();
 
-    std::optional<QString> failure;
+    std::optional<FailureDescription> failure;
     try {
         const QString deviceUid = co_await DeviceIdentityService(env_).getOrCreateDeviceUid();
         const Json answer = co_await backendSignIn(deviceUid);
@@ -128,8 +160,9 @@ QCoro::Task<std::optional<QString>> AuthProvider::signInWith(BackendSignIn backe
         accessToken_ = accessToken;
         isAuthenticated_ = true;
         signedInThisRun_ = true;
+        sessionEndReason_.clear();
     } catch (...) {
-        failure = currentFailureText();
+        failure = describeCurrentFailure();
     }
     isLoading_ = false;
     Q_EMIT changed();
@@ -149,12 +182,7 @@ QCoro::Task<> AuthProvider::signout() {
         // A store that cannot be read has no session to end at the backend either.
     }
     co_await authService_.clearTokens();
-    accessToken_.reset();
-    isAuthenticated_ = false;
-    user_.reset();
-    signedInThisRun_ = false;
-    setRememberMe(false);
-    env_.preferences->remove(preference_keys::userXrayClientUuid);
+    forgetSession();
     Q_EMIT changed();
     // The backend ends the session too, so the token is worthless should it leak; the local
     // sign-out has happened already and never waits for it. A failure only reaches the log.
@@ -162,11 +190,30 @@ QCoro::Task<> AuthProvider::signout() {
         detach(AuthService::revokeSession(authService_, *refreshToken));
 }
 
-QCoro::Task<std::optional<QString>> AuthProvider::sendPasswordResetLink(QString email) {
+void AuthProvider::forgetSession() {
+    accessToken_.reset();
+    isAuthenticated_ = false;
+    user_.reset();
+    signedInThisRun_ = false;
+    setRememberMe(false);
+    env_.preferences->remove(preference_keys::userXrayClientUuid);
+}
+
+void AuthProvider::endRefusedSession(const SecureStore* store, FailureKind why) {
+    // A guest's calls are refused too; only a session this object shows can end.
+    if (store != env_.secureStore || !isAuthenticated_)
+        return;
+    forgetSession();
+    sessionEndReason_ = FailureDescription{why, {}, {}, {}}.words();
+    Q_EMIT changed();
+    Q_EMIT sessionEnded();
+}
+
+AuthProvider::Attempt AuthProvider::attemptPasswordReset(QString email) {
     try {
         co_await authService_.sendPasswordResetLink(email.trimmed());
     } catch (...) {
-        co_return currentFailureText();
+        co_return describeCurrentFailure();
     }
     co_return std::nullopt;
 }

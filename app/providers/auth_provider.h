@@ -13,6 +13,7 @@
 #include "app/model/user.h"
 #include "app/services/app_environment.h"
 #include "app/services/auth_service.h"
+#include "app/services/failure_words.h"
 #include "app/utils/json.h"
 #include "app/utils/qml_singleton.h"
 
@@ -39,6 +40,9 @@ class AuthProvider : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // QML needs only whether the backend accepted a sign-in; the token stays on the C++ side.
     Q_PROPERTY(bool hasAccessToken READ hasAccessToken NOTIFY changed)
+    // Why the backend ended the last session, in the user's words; "" until it does and again
+    // after the next sign-in.
+    Q_PROPERTY(QString sessionEndReason READ sessionEndReason NOTIFY changed)
 
 public:
     // QML's access to the instance the composition made; QML never owns it.
@@ -54,6 +58,7 @@ public:
     bool isLoading() const { return isLoading_; }
     const std::optional<QString>& accessToken() const { return accessToken_; }
     bool hasAccessToken() const { return accessToken_.has_value(); }
+    QString sessionEndReason() const { return sessionEndReason_; }
 
     // Loads the remember-me choice and the stored session.
     QCoro::Task<> init();
@@ -70,6 +75,13 @@ public:
     // end the session as well; the sign-out never waits for that answer.
     QCoro::Task<> signout();
     QCoro::Task<std::optional<QString>> sendPasswordResetLink(QString email);
+
+    // The same four for screens: a failure comes back sorted, so that they show it in words.
+    using Attempt = QCoro::Task<std::optional<FailureDescription>>;
+    Attempt attemptSignin(QString email, QString password, bool remember);
+    Attempt attemptSignup(QString email, QString name, QString password);
+    Attempt attemptLoginByCode(QString code);
+    Attempt attemptPasswordReset(QString email);
     QCoro::Task<bool> shouldShowCodePrompt();
     QCoro::Task<> markCodePromptShown();
     // The account as read back from the backend after a purchase.
@@ -93,15 +105,20 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The backend no longer accepts the signed-in session: the state is signed out already,
+    // and `sessionEndReason` says why. Every screen of the account leaves.
+    void sessionEnded();
 
 private:
     using BackendSignIn = std::function<QCoro::Task<Json>(QString deviceUid)>;
     // What a kind of sign-in writes before the tokens.
     using ChoiceWrites = std::function<void()>;
 
-    QCoro::Task<std::optional<QString>> signInWith(BackendSignIn backendSignIn,
-                                                   ChoiceWrites choiceWrites);
+    Attempt signInWith(BackendSignIn backendSignIn, ChoiceWrites choiceWrites);
     void setRememberMe(bool remember);
+    // The members and preferences a sign-out resets; the store is the caller's.
+    void forgetSession();
+    void endRefusedSession(const SecureStore* store, FailureKind why);
 
     AppEnvironment env_;
     AuthService authService_;
@@ -113,6 +130,7 @@ private:
     // A sign-in of this run holds across the run even without "remember_me"; that choice only
     // decides whether it survives a restart.
     bool signedInThisRun_ = false;
+    QString sessionEndReason_;
 };
 
 }  // namespace vesk

@@ -25,6 +25,8 @@ class LoadingProvider : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // The text form of the last load's failure; null after a load that succeeded.
     Q_PROPERTY(QVariant error READ errorValue NOTIFY changed)
+    // The same failure in the user's words, for the screens; "" when none.
+    Q_PROPERTY(QString errorWords READ errorWords NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -32,6 +34,7 @@ public:
     bool isLoading() const { return isLoading_; }
     const std::optional<QString>& error() const { return error_; }
     QVariant errorValue() const;
+    QString errorWords() const { return errorWords_; }
 
 Q_SIGNALS:
     void changed();
@@ -47,6 +50,7 @@ protected:
 private:
     bool isLoading_ = false;
     std::optional<QString> error_;
+    QString errorWords_;
 };
 
 }  // namespace vesk

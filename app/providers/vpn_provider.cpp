@@ -9,6 +9,7 @@
 #include "app/providers/xray_config_builder.h"
 #include "app/services/api_service.h"
 #include "app/services/engine_failures.h"
+#include "app/services/failure_words.h"
 #include "app/services/platform_channel.h"
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
@@ -229,7 +230,7 @@ QCoro::Task<AllowedStart> VpnProvider::startWhenAllowed(std::optional<User> user
     try {
         access = co_await ApiService(env_).checkAccess(server.id);
     } catch (...) {
-        outcome.checkFailure = currentFailureText();
+        outcome.checkFailure = currentFailureWords(QStringLiteral("Access check not answered"));
     }
     if (outcome.checkFailure) {
         failBeforeStart(VpnFailure::AccessCheckFailed, *outcome.checkFailure);

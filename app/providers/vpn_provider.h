@@ -41,7 +41,7 @@ struct VpnProviderTimings {
 struct AllowedStart {
     // The backend refused this device the server.
     std::optional<AccessStatus> refusal;
-    // The backend could not be asked (the failure's text form).
+    // The backend could not be asked: why, in the user's words (the log has the rest).
     std::optional<QString> checkFailure;
 };
 
@@ -80,8 +80,8 @@ class VpnProvider : public QObject {
     // explanation: the backend's or the engine's own text, empty where the words say it all.
     Q_PROPERTY(vesk::VpnProvider::FailureReason failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(QString failureDetail READ failureDetail NOTIFY failureChanged)
-    // The last fetch of the server list failed (its text form; empty after a good one): the
-    // list in use is the cached one, or empty.
+    // The last fetch of the server list failed (why, in the user's words; empty after a good
+    // one): the list in use is the cached one, or empty.
     Q_PROPERTY(QString serverListFailure READ serverListFailure NOTIFY serverListChanged)
     Q_PROPERTY(bool serverListLoading READ serverListLoading NOTIFY serverListChanged)
 

@@ -9,6 +9,7 @@
 
 #include "app/providers/vpn_provider.h"
 #include "app/services/api_service.h"
+#include "app/services/failure_words.h"
 #include "app/services/preference_keys.h"
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
@@ -43,8 +44,8 @@ QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
         fetched = std::move(servers);
     } catch (...) {
         // Unreachable backend or an answer we cannot use: the last good list serves instead,
-        // and the views say that the list could not be loaded.
-        failure = currentFailureText();
+        // and the views say in words why the list could not be loaded.
+        failure = currentFailureWords(QStringLiteral("Server list not loaded"));
     }
     --serverListLoads_;
     serverListFailure_ = failure;

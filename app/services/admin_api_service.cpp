@@ -4,6 +4,7 @@
 
 #include "app/model/json_fields.h"
 #include "app/services/authorised_call.h"
+#include "app/services/service_failures.h"
 
 namespace vesk {
 namespace {
@@ -46,7 +47,7 @@ QCoro::Task<Json> AdminApiService::read(QString path) const {
     const HttpResponse response =
         co_await sendAuthorised(auth_, http_, QByteArrayLiteral("GET"), std::move(path));
     if (response.status != 200)
-        throw Failure(requestFailed + response.text);
+        throw BackendRefusal(requestFailed + response.text, response);
     co_return decodeJson(response);
 }
 
@@ -54,7 +55,7 @@ QCoro::Task<Json> AdminApiService::write(QByteArray method, QString path, Json b
     const HttpResponse response =
         co_await sendAuthorised(auth_, http_, std::move(method), std::move(path), std::move(body));
     if (!isSuccess(response.status))
-        throw Failure(requestFailed + response.text);
+        throw BackendRefusal(requestFailed + response.text, response);
     co_return requireObject(decodeJson(response));
 }
 
@@ -62,7 +63,7 @@ QCoro::Task<> AdminApiService::remove(QString path) const {
     const HttpResponse response =
         co_await sendAuthorised(auth_, http_, QByteArrayLiteral("DELETE"), std::move(path));
     if (!isSuccess(response.status))
-        throw Failure(QStringLiteral("Delete failed: ") + response.text);
+        throw BackendRefusal(QStringLiteral("Delete failed: ") + response.text, response);
 }
 
 QCoro::Task<AdminPage> AdminApiService::readPage(QString path) const {

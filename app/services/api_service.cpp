@@ -3,6 +3,7 @@
 #include "app/services/authorised_call.h"
 #include "app/services/device_identity_service.h"
 #include "app/services/secure_store.h"
+#include "app/services/service_failures.h"
 
 namespace vesk {
 namespace {
@@ -25,7 +26,7 @@ Json unwrapList(Json answer, const char* key, const QString& invalidShapeMessage
         if (member != answer.end() && member->is_array())
             return std::move(*member);
     }
-    throw Failure(invalidShapeMessage);
+    throw UnexpectedAnswer(invalidShapeMessage);
 }
 
 }  // namespace
@@ -39,8 +40,9 @@ QCoro::Task<Json> ApiService::send(Call call) const {
     const HttpResponse response =
         co_await sendAuthorised(auth_, http_, call.method, call.path, std::move(call.body));
     if (!call.acceptedStatuses.isEmpty() && !call.acceptedStatuses.contains(response.status)) {
-        throw Failure(call.failureShowsResponse ? call.failureMessage + response.text
-                                                : call.failureMessage);
+        throw BackendRefusal(
+            call.failureShowsResponse ? call.failureMessage + response.text : call.failureMessage,
+            response);
     }
     co_return decodeJson(response);
 }
@@ -80,7 +82,7 @@ QCoro::Task<Json> ApiService::fetchSubscriptionHistory() const {
               QStringLiteral("Failed to fetch subscription history")};
     Json answer = co_await send(std::move(call));
     if (!answer.is_array())
-        throw Failure(QStringLiteral("Invalid subscription history response"));
+        throw UnexpectedAnswer(QStringLiteral("Invalid subscription history response"));
     co_return answer;
 }
 

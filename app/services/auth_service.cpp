@@ -8,6 +8,8 @@
 
 #include "app/model/json_fields.h"
 #include "app/services/secure_store.h"
+#include "app/services/service_failures.h"
+#include "app/services/session_end.h"
 #include "app/services/session_tokens.h"
 
 namespace vesk {
@@ -42,6 +44,11 @@ QCoro::Task<> AuthService::clearTokens() const {
     for (const QString& key : {accessTokenKey, refreshTokenKey, expiresAtKey, userKey})
         env_.secureStore->remove(key);
     co_return;
+}
+
+QCoro::Task<> AuthService::endRefusedSession(FailureKind why) const {
+    co_await clearTokens();
+    Q_EMIT SessionEndNotice::instance().ended(env_.secureStore, why);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getAccessToken() const {
@@ -104,14 +111,25 @@ QCoro::Task<std::optional<QString>> AuthService::refreshedAccessToken() const {
 }
 
 QCoro::Task<std::optional<QString>> AuthService::refreshOrClear() const {
+    std::optional<FailureKind> refused;
     try {
         const SessionTokens tokens = SessionTokens::fromAnswer(co_await refreshTokens());
         co_await setTokens(tokens.accessToken, tokens.expiresAt, tokens.refreshToken);
         co_return tokens.accessToken;
+    } catch (const NetworkError&) {
+        // No answer: the backend may take the refresh token once it is back.
+        co_return std::nullopt;
+    } catch (const BackendRefusal& refusal) {
+        refused = saysAccountDisabled(refusal.status(), refusal.backendMessage())
+                      ? FailureKind::AccountDisabled
+                      : FailureKind::SessionEnded;
     } catch (...) {
-        // Any refresh problem signs the client out; the caller goes on without a token.
+        // Any other refresh problem signs the client out; the caller goes on without a token.
     }
-    co_await clearTokens();
+    if (refused)
+        co_await endRefusedSession(*refused);
+    else
+        co_await clearTokens();
     co_return std::nullopt;
 }
 
@@ -144,14 +162,16 @@ QCoro::Task<HttpHeaders> AuthService::headers() const {
 QCoro::Task<HttpResponse> AuthService::authorizedGet() const {
     const std::optional<QString> token = co_await validAccessToken();
     if (!token)
-        throw Failure(QStringLiteral("Not authenticated"));
+        throw NotSignedIn(QStringLiteral("Not authenticated"));
     HttpHeaders headers = _basicHeaders();
     headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
     headers.insert(QStringLiteral("X-Authorization"), QStringLiteral("Bearer ") + *token);
     const HttpResponse response = co_await http_.send(
         QByteArrayLiteral("GET"), QStringLiteral("/api/me"), std::move(headers));
     if (response.status == 401)
-        co_await clearTokens();
+        co_await endRefusedSession(FailureKind::SessionEnded);
+    else if (saysAccountDisabled(response))
+        co_await endRefusedSession(FailureKind::AccountDisabled);
     co_return response;
 }
 
@@ -196,6 +216,8 @@ QCoro::Task<> AuthService::revokeSession(AuthService service, QString refreshTok
 QCoro::Task<Json> AuthService::postUnauthorised(QString path, Json body,
                                                 QList<int> acceptedStatuses,
                                                 QString failureMessage) const {
+    // Only a refresh is refused for a session; the others are refused for what was typed.
+    const bool signIn = path != QLatin1String("/api/refresh");
     const HttpResponse response = co_await http_.send(QByteArrayLiteral("POST"), std::move(path),
                                                       _basicHeaders(), std::move(body));
     // The body is decoded before the status is looked at: a text that is not JSON fails with
@@ -206,9 +228,9 @@ QCoro::Task<Json> AuthService::postUnauthorised(QString path, Json body,
     if (answer.is_object()) {
         const auto message = answer.find("message");
         if (message != answer.end() && !message->is_null())
-            throw Failure(jsonTextForm(*message));
+            throw BackendRefusal(jsonTextForm(*message), response, signIn);
     }
-    throw Failure(failureMessage);
+    throw BackendRefusal(failureMessage, response, signIn);
 }
 
 }  // namespace vesk

@@ -8,6 +8,7 @@
 
 #include "app/model/user.h"
 #include "app/services/app_environment.h"
+#include "app/services/failure_words.h"
 #include "app/services/http_client.h"
 #include "app/utils/json.h"
 
@@ -29,6 +30,9 @@ public:
     QCoro::Task<> setTokens(QString accessToken, QDateTime expiresAt, QString refreshToken) const;
     // Deletes tokens, expiry and account; the chosen server stays.
     QCoro::Task<> clearTokens() const;
+    // clearTokens() for a sign-in the backend no longer accepts, announced through
+    // SessionEndNotice with `why`.
+    QCoro::Task<> endRefusedSession(FailureKind why) const;
     QCoro::Task<std::optional<QString>> getAccessToken() const;
     QCoro::Task<std::optional<QString>> getRefreshToken() const;
     // Raises when the stored text does not parse.
@@ -37,9 +41,10 @@ public:
     // Raises the decoder's error when the stored text is not JSON.
     QCoro::Task<std::optional<User>> getUser() const;
 
-    // The stored token while it is valid, else a refreshed one; none when refreshing fails
-    // (the store is cleared then). Raises only when the stored expiry does not parse or the
-    // store fails.
+    // The stored token while it is valid, else a refreshed one; none when refreshing fails.
+    // A refresh the backend refused ends the session; one that got no answer leaves the store
+    // as it was, so that an outage does not sign the user out. Raises only when the stored
+    // expiry does not parse or the store fails.
     QCoro::Task<std::optional<QString>> validAccessToken() const;
     // POST /api/refresh with the stored refresh token; the decoded answer.
     QCoro::Task<Json> refreshTokens() const;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/services/service_failures.h"
+
 namespace vesk {
 
 std::shared_ptr<const AuthService> sharedAuthService(const AppEnvironment& env) {
@@ -24,7 +26,9 @@ QCoro::Task<HttpResponse> sendAuthorised(std::shared_ptr<const AuthService> auth
     HttpResponse response =
         co_await http.send(std::move(method), std::move(path), std::move(headers), std::move(body));
     if (response.status == 401)
-        co_await auth->clearTokens();
+        co_await auth->endRefusedSession(FailureKind::SessionEnded);
+    else if (saysAccountDisabled(response))
+        co_await auth->endRefusedSession(FailureKind::AccountDisabled);
     co_return response;
 }
 

@@ -19,8 +19,9 @@ namespace vesk {
 std::shared_ptr<const AuthService> sharedAuthService(const AppEnvironment& environment);
 
 // Sends one request with the authorised header set (the basic set alone when no valid token
-// can be had). A 401 clears the stored sign-in before the answer is handed back; judging the
-// status is the caller's. Holds what it uses, so the caller may go away meanwhile.
+// can be had). A 401, or a 403 saying the account is disabled, ends the stored sign-in
+// (AuthService::endRefusedSession) before the answer is handed back; judging the status is the
+// caller's. Holds what it uses, so the caller may go away meanwhile.
 QCoro::Task<HttpResponse> sendAuthorised(std::shared_ptr<const AuthService> auth, HttpClient http,
                                          QByteArray method, QString path,
                                          std::optional<Json> body = std::nullopt);

@@ -103,7 +103,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         throw NetworkError(QStringLiteral("%1 (%2)").arg(guard->failure(), what));
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        throw NetworkError(
+        throw NetworkTimeout(
             QStringLiteral("No answer within %1 s (%2)").arg(timeoutMs / 1000.0).arg(what));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

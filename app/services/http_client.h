@@ -36,6 +36,12 @@ public:
     QString toString() const override { return QStringLiteral("NetworkError: ") + message(); }
 };
 
+// The backend took the connection but gave no complete answer within the transfer timeout.
+class NetworkTimeout : public NetworkError {
+public:
+    using NetworkError::NetworkError;
+};
+
 // Sends JSON requests to the backend: the base URL followed by a path, with the given headers
 // and an optional JSON body encoded as UTF-8. Certificate checks stay on; HTTP error statuses
 // are answers, not failures. Redirects are followed within the backend's origin only (a 307 or

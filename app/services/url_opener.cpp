@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "app/utils/failure.h"
+
 namespace vesk {
 
 bool UrlOpener::canOpen(const QUrl& url) const {
@@ -9,7 +11,8 @@ bool UrlOpener::canOpen(const QUrl& url) const {
 }
 
 QCoro::Task<> UrlOpener::open(QUrl url) {
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        throw Failure(QStringLiteral("No program opened %1").arg(url.toString()));
     co_return;
 }
 

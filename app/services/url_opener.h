@@ -27,7 +27,8 @@ public:
 
     // Whether something can open `url` at all.
     virtual bool canOpen(const QUrl& url) const;
-    // Asks for `url` to be opened; whether the browser shows it is not known here.
+    // Asks for `url` to be opened; raises when no program took it (no browser, no desktop).
+    // Whether the browser then shows it is not known here.
     virtual QCoro::Task<> open(QUrl url);
 };
 

@@ -31,6 +31,11 @@ Page {
     function bytes(value) {
         return DeviceUsageProvider.formatBytes(value)
     }
+    // A plan's traffic limit: none (null or 0) is a plan without limit.
+    function limitText(value) {
+        return value === null || value === undefined || value <= 0 ? AppLocalizations.unlimited
+                                                                   : bytes(value)
+    }
 
     // The subscription history's entries as their rows show them.
     function historyRows(entries) {
@@ -42,8 +47,7 @@ Page {
                                    "startedAt": dateText(entry.startedAt),
                                    "endsAt": dateText(entry.endsAt),
                                    "price": price === "" ? AppLocalizations.na : price,
-                                   "trafficLimit": entry.trafficLimit === null
-                                                   ? AppLocalizations.na : bytes(entry.trafficLimit),
+                                   "trafficLimit": limitText(entry.trafficLimit),
                                    "notes": entry.notes ?? ""
                                }
                            })
@@ -238,7 +242,7 @@ Page {
                     objectName: "accountUsageError"
                     Layout.fillWidth: true
                     visible: !UserUsageProvider.isLoading && UserUsageProvider.error !== null
-                    text: UserUsageProvider.error ?? ""
+                    text: UserUsageProvider.errorWords
                     color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
@@ -286,7 +290,7 @@ Page {
                     objectName: "deviceUsageError"
                     Layout.fillWidth: true
                     visible: !DeviceUsageProvider.isLoading && DeviceUsageProvider.error !== null
-                    text: DeviceUsageProvider.error ?? ""
+                    text: DeviceUsageProvider.errorWords
                     color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }
@@ -333,8 +337,10 @@ Page {
                     value: page.plan ? page.plan.interval : AppLocalizations.na
                 }
                 DetailRow {
+                    objectName: "planTrafficLimit"
                     label: AppLocalizations.trafficLimit
-                    value: page.plan ? page.bytes(page.plan.trafficLimit) : AppLocalizations.na
+                    value: page.plan ? page.limitText(page.plan.trafficLimit) // qmllint disable type
+                                     : AppLocalizations.na
                 }
                 DetailRow {
                     label: AppLocalizations.subscription
@@ -345,8 +351,11 @@ Page {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     iconCodepoint: 0xf0fb // upgrade
+                    // A paying account changes its plan; it is not sold one.
                     text: controller.plansLoading ? AppLocalizations.loadingPlans
-                                                  : AppLocalizations.upgradePlan
+                                                  : controller.subscriptionActive
+                                                    ? AppLocalizations.changePlan
+                                                    : AppLocalizations.upgradePlan
                     enabled: !controller.plansLoading
                     onClicked: AppNavigation.open(AppNavigation.subscriptionScreen)
                 }
@@ -414,7 +423,7 @@ Page {
                     objectName: "historyError"
                     Layout.fillWidth: true
                     visible: historySection.failed
-                    text: SubscriptionHistoryProvider.error ?? ""
+                    text: SubscriptionHistoryProvider.errorWords
                     color: AppTheme.shown.negativeText
                     wrapMode: Text.Wrap
                 }

@@ -105,9 +105,10 @@ Page {
                 wrapMode: Text.Wrap
                 color: AppTheme.shown.mutedText
             }
+            // The backend ended the last session: the user learns why before signing in again.
             FormError {
-                objectName: "signInError"
-                text: controller.errorText
+                objectName: "sessionEndReason"
+                text: AuthProvider.isAuthenticated ? "" : AuthProvider.sessionEndReason
             }
 
             StackLayout {
@@ -117,6 +118,10 @@ Page {
                 ColumnLayout {
                     spacing: 12
 
+                    FormError {
+                        objectName: "signInError"
+                        text: controller.errorText
+                    }
                     AccountField {
                         id: emailField
                         fieldObjectName: "emailField"
@@ -181,6 +186,10 @@ Page {
                 ColumnLayout {
                     spacing: 12
 
+                    FormError {
+                        objectName: "codeSignInError"
+                        text: controller.codeFailure
+                    }
                     AccountField {
                         id: codeField
                         fieldObjectName: "accessCodeField"

@@ -7,9 +7,9 @@
 #include "app/providers/device_usage_provider.h"
 #include "app/providers/subscription_history_provider.h"
 #include "app/providers/user_usage_provider.h"
+#include "app/services/failure_words.h"
 #include "app/ui/account/follow_account.h"
 #include "app/utils/detached_task.h"
-#include "app/utils/failure.h"
 #include "app/utils/iso_time.h"
 
 namespace vesk {
@@ -111,7 +111,7 @@ QCoro::Task<> AccountPageController::loadPlans(Self self) {
         if (self)
             self->plans_ = plans;
     } catch (...) {
-        const QString text = currentFailureText();
+        const QString text = currentFailureWords(QStringLiteral("Account page plans"));
         if (self)
             self->planError_ = text;
     }

@@ -38,7 +38,7 @@ class AccountPageController : public QObject {
                    dependenciesChanged)
 
     Q_PROPERTY(bool plansLoading READ plansLoading NOTIFY changed)
-    // The text form of the last plan-list failure, or "" after a load that succeeded.
+    // The last plan-list failure in the user's words, or "" after a load that succeeded.
     Q_PROPERTY(QString planError READ planError NOTIFY changed)
     // A page load runs (the first one or a pull).
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)

@@ -2,6 +2,7 @@
 
 #include "app/providers/auth_provider.h"
 #include "app/utils/detached_task.h"
+#include "app/utils/print.h"
 
 namespace vesk {
 
@@ -10,12 +11,12 @@ bool AuthFormController::mayStart(bool formValid) {
         Q_EMIT changed();
         return false;
     }
-    errorText_.clear();
+    clearFailure();
     Q_EMIT changed();
     return true;
 }
 
-void AuthFormController::send(QCoro::Task<std::optional<QString>> request) {
+void AuthFormController::send(QCoro::Task<std::optional<FailureDescription>> request) {
     detach(awaitAnswer(this, std::move(request)));
 }
 
@@ -24,13 +25,15 @@ void AuthFormController::showFailure(const QString& text) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> AuthFormController::awaitAnswer(QPointer<AuthFormController> self,
-                                              QCoro::Task<std::optional<QString>> request) {
-    const std::optional<QString> failure = co_await std::move(request);
+QCoro::Task<> AuthFormController::awaitAnswer(
+    QPointer<AuthFormController> self, QCoro::Task<std::optional<FailureDescription>> request) {
+    const std::optional<FailureDescription> failure = co_await std::move(request);
+    if (failure)
+        debugPrint(QStringLiteral("Sign-in request refused: ") + failure->technicalText);
     if (!self)
         co_return;
     if (failure) {
-        self->showFailure(*failure);
+        self->showFailure(failure->words());
         co_return;
     }
     co_await self->succeeded();

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "app/services/failure_words.h"
+
 namespace vesk {
 
 class AuthProvider;
@@ -20,7 +22,7 @@ class AuthFormController : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(vesk::AuthProvider* authProvider MEMBER auth_ NOTIFY dependenciesChanged)
-    // The failure of the last request, as the account state returned it; "" when none.
+    // The failure of the last request in the user's words; "" when none.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
@@ -34,15 +36,17 @@ Q_SIGNALS:
 
 protected:
     // Whether a request may start now: the form's checks passed and the account state runs no
-    // other. Either way the view hears of the field messages; the last failure is cleared when
-    // it may.
+    // other. Either way the view hears of the field messages; the last failure is cleared
+    // (clearFailure()) when it may.
     bool mayStart(bool formValid);
-    // Awaits `request`, already under way: a failure goes to showFailure(), a success to
-    // succeeded(), and nothing happens once the form is gone.
-    void send(QCoro::Task<std::optional<QString>> request);
+    // Awaits `request`, already under way: a failure goes to the log and in words to
+    // showFailure(), a success to succeeded(), and nothing happens once the form is gone.
+    void send(QCoro::Task<std::optional<FailureDescription>> request);
 
-    // Shows the failure text of the request; by default as errorText.
+    // Shows the failure of the request in words; by default as errorText.
     virtual void showFailure(const QString& text);
+    // Clears what showFailure() showed.
+    virtual void clearFailure() { errorText_.clear(); }
     // What follows a request that succeeded, while the form is still there.
     virtual QCoro::Task<> succeeded() = 0;
 
@@ -51,7 +55,7 @@ protected:
 
 private:
     static QCoro::Task<> awaitAnswer(QPointer<AuthFormController> self,
-                                     QCoro::Task<std::optional<QString>> request);
+                                     QCoro::Task<std::optional<FailureDescription>> request);
 };
 
 }  // namespace vesk

@@ -11,7 +11,7 @@ namespace vesk {
 
 // The sign-in page's forms and its password-reset dialog: checks on submit, the sign-in by
 // e-mail and password or by code, and the reset request. Field messages are catalogue entries
-// ("" when none); failures are the texts the account state returned.
+// ("" when none); failures are in the user's words.
 class SignInController : public vesk::AuthFormController {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +19,8 @@ class SignInController : public vesk::AuthFormController {
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
     Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
+    // Each tab has its own failure: errorText for the e-mail tab, codeFailure for the code tab.
+    Q_PROPERTY(QString codeFailure READ codeFailure NOTIFY changed)
 
     // The reset dialog: its field's message (an entry), the request's failure, and whether the
     // request runs.
@@ -32,6 +34,7 @@ public:
     QString emailError() const { return emailError_; }
     QString passwordError() const { return passwordError_; }
     QString codeError() const { return codeError_; }
+    QString codeFailure() const { return codeFailure_; }
     QString resetEmailError() const { return resetEmailError_; }
     QString resetFailure() const { return resetFailure_; }
     bool resetBusy() const { return resetBusy_; }
@@ -51,11 +54,17 @@ private:
     using Self = QPointer<SignInController>;
 
     QCoro::Task<> succeeded() override;
+    bool mayStartFrom(bool byCode, bool formValid);
+    void showFailure(const QString& text) override;
+    void clearFailure() override;
     static QCoro::Task<> resetSteps(Self self, QString email);
 
     QString emailError_;
     QString passwordError_;
     QString codeError_;
+    QString codeFailure_;
+    // The request under way came from the code tab.
+    bool byCode_ = false;
     QString resetEmailError_;
     QString resetFailure_;
     bool resetBusy_ = false;

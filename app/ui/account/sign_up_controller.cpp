@@ -17,7 +17,7 @@ void SignUpController::submit(const QString& name, const QString& email, const Q
                        confirmationError_.isEmpty();
     if (!mayStart(valid))
         return;
-    send(auth_->signup(email.trimmed(), name.trimmed(), password));
+    send(auth_->attemptSignup(email.trimmed(), name.trimmed(), password));
 }
 
 QCoro::Task<> SignUpController::succeeded() {

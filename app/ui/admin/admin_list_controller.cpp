@@ -1,8 +1,8 @@
 #include "app/ui/admin/admin_list_controller.h"
 
 #include "app/providers/api_provider.h"
+#include "app/services/failure_words.h"
 #include "app/utils/detached_task.h"
-#include "app/utils/failure.h"
 
 namespace vesk {
 
@@ -16,7 +16,7 @@ AdminApiService AdminListController::api() const {
 
 void AdminListController::load(int page) {
     if (!apiProvider_) {
-        report(QStringLiteral("Exception: the admin page has no apiProvider"));
+        report({FailureKind::Generic, {}, {}, QStringLiteral("the admin page has no apiProvider")});
         return;
     }
     const quint64 request = ++latestLoad_;
@@ -27,15 +27,15 @@ void AdminListController::load(int page) {
 QCoro::Task<> AdminListController::takeLoad(QPointer<AdminListController> self, quint64 request,
                                             QCoro::Task<Loaded> loading) {
     std::optional<Loaded> loaded;
-    QString failure;
+    FailureDescription failure;
     try {
         loaded = co_await std::move(loading);
     } catch (...) {
-        failure = currentFailureText();
+        failure = describeCurrentFailure();
     }
     if (!self) {
         if (!loaded)
-            reportZoneError(failure);
+            reportZoneError(failure.technicalText);
         co_return;
     }
     // Only the newest load ends the loading state and shows its outcome.
@@ -46,7 +46,7 @@ QCoro::Task<> AdminListController::takeLoad(QPointer<AdminListController> self, 
         if (newest)
             self->report(failure);
         else
-            reportZoneError(failure);
+            reportZoneError(failure.technicalText);
         co_return;
     }
     if (!newest)
@@ -78,21 +78,21 @@ void AdminListController::refuse(const QString& reason) {
 QCoro::Task<> AdminListController::changeThenReload(QPointer<AdminListController> self,
                                                     QCoro::Task<> task, bool thenFirstPage,
                                                     Origin origin) {
-    std::optional<QString> failure;
+    std::optional<FailureDescription> failure;
     try {
         co_await std::move(task);
     } catch (...) {
-        failure = currentFailureText();
+        failure = describeCurrentFailure();
     }
     if (!self) {
         if (failure)
-            reportZoneError(*failure);
+            reportZoneError(failure->technicalText);
         co_return;
     }
     if (origin == Origin::Dialog) {
-        self->setSubmitting(false, failure.value_or(QString()));
+        self->setSubmitting(false, failure ? failure->words() : QString());
         if (failure)
-            reportZoneError(*failure);
+            reportZoneError(failure->technicalText);
         else
             Q_EMIT self->submitSucceeded();
     } else if (failure) {
@@ -117,9 +117,9 @@ void AdminListController::setSubmitting(bool submitting, const QString& failure)
     Q_EMIT submittingChanged();
 }
 
-void AdminListController::report(const QString& failureText) {
-    reportZoneError(failureText);
-    Q_EMIT failed(failureText);
+void AdminListController::report(const FailureDescription& failure) {
+    reportZoneError(failure.technicalText);
+    Q_EMIT failed(failure.words());
 }
 
 }  // namespace vesk

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "app/services/failure_words.h"
+
 #include "app/services/admin_api_service.h"
 
 namespace vesk {
@@ -80,7 +82,8 @@ Q_SIGNALS:
     void submittingChanged();
     // A change sent from a dialog succeeded.
     void submitSucceeded();
-    // A load or a change failed; `failureText` is the failure's text form.
+    // A load or a change failed; `failureText` says so in the user's words (the log has the
+    // technical text).
     void failed(const QString& failureText);
 
 protected:
@@ -133,7 +136,7 @@ private:
                                           bool thenFirstPage, Origin origin);
     void setLoading(bool loading);
     void setSubmitting(bool submitting, const QString& failure);
-    void report(const QString& failureText);
+    void report(const FailureDescription& failure);
 
     ApiProvider* apiProvider_ = nullptr;
     QString search_;

@@ -156,12 +156,26 @@ QVariantMap ServerScreenController::result() const {
 }
 
 QCoro::Task<> ServerScreenController::loadSteps(Self self) {
-    self->loading_ = true;
-    Q_EMIT self->changed();
-
     VpnProvider* vpn = self->vpn_;
     ApiProvider* api = self->api_;
     AuthProvider* auth = self->auth_;
+    // The list saved last time serves while the backend is asked, so that a slow or stopped
+    // backend leaves servers to pick; a list already shown stays.
+    if (self->servers_.isEmpty()) {
+        try {
+            self->servers_ = co_await vpn->loadCachedServers();
+        } catch (...) {
+            reportZoneError(currentFailureText());
+        }
+        if (!self)
+            co_return;
+    }
+    // The signed-in account as stored, until the backend's fresh copy arrives.
+    if (!self->user_ && auth->isAuthenticated())
+        self->user_ = auth->user();
+    self->loading_ = self->servers_.isEmpty();
+    Q_EMIT self->changed();
+
     try {
         const QList<VpnServer> servers = co_await vpn->getServers();
         std::optional<User> user;
@@ -170,7 +184,9 @@ QCoro::Task<> ServerScreenController::loadSteps(Self self) {
             try {
                 user = co_await api->fetchUser();
             } catch (...) {
-                // Without the account the screen works as for a guest.
+                // The stored account serves; without one the screen works as for a guest.
+                if (auth->isAuthenticated())
+                    user = auth->user();
             }
         }
         if (!self)

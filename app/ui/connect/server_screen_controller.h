@@ -27,7 +27,8 @@ class VpnProvider;
 // screen's own choice of server and running flag, and its start and stop. The choice stays
 // with the screen until it closes and hands `result()` to whoever opened it.
 //
-// The list loads once when the object is complete, and again on `loadData()`. After a start
+// The list loads once when the object is complete, and again on `loadData()`; the account
+// shown is the stored one until the backend's copy arrives. After a start
 // from this screen the account's traffic is polled every `usagePollInterval` until the next
 // stop or start, or the end of the screen.
 class ServerScreenController : public QObject, public QQmlParserStatus {
@@ -49,8 +50,10 @@ class ServerScreenController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int usagePollInterval READ usagePollInterval WRITE setUsagePollInterval NOTIFY
                    dependenciesChanged)
 
+    // A load runs with no list to show yet (nothing saved from before). A list on display
+    // stays, and stays pickable, while the backend is asked again.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // VpnServer values, in the backend's order.
+    // VpnServer values, in the backend's order; the saved list until the backend answers.
     Q_PROPERTY(QVariantList servers READ servers NOTIFY changed)
     Q_PROPERTY(QVariant selectedServer READ selectedServerValue NOTIFY changed)
     // The tunnel is up as the state machine knows it (VpnProvider.active), never merely because

@@ -18,9 +18,9 @@ QCoro::Task<> markShown(AuthProvider* auth) {
 
 // Failures the sign-in does not answer as text (a store that cannot be written) go to the
 // top-level handler; the prompt then closes as after a sign-in.
-QCoro::Task<std::optional<QString>> loginByCode(AuthProvider* auth, QString code) {
+AuthProvider::Attempt loginByCode(AuthProvider* auth, QString code) {
     try {
-        co_return co_await auth->loginByCode(std::move(code));
+        co_return co_await auth->attemptLoginByCode(std::move(code));
     } catch (...) {
         reportZoneError(currentFailureText());
     }

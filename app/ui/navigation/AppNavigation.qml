@@ -14,6 +14,8 @@ QtObject {
     property StackView stack: null
     // The SnackBarHost made in the stack's window once the stack is set.
     property Item messenger: null
+    // The SessionEndWatch made beside it.
+    property Item sessionWatch: null
 
     // Heard by the window's SnackBarHost: a message to show in turn, or one to show at once.
     signal messageQueued(var message)
@@ -40,13 +42,17 @@ QtObject {
     onStackChanged: {
         if (messenger)
             messenger.destroy()
+        if (sessionWatch)
+            sessionWatch.destroy()
         messenger = null
+        sessionWatch = null
         if (!stack)
             return
         let windowRoot = stack
         while (windowRoot.parent)
             windowRoot = windowRoot.parent
         messenger = Qt.createComponent("SnackBarHost.qml").createObject(windowRoot)
+        sessionWatch = Qt.createComponent("SessionEndWatch.qml").createObject(windowRoot)
     }
 
     // Pushes `page` (a Component or a URL) with `properties`. `onClosed(result)`, when given, runs
@@ -90,11 +96,24 @@ QtObject {
         Qt.callLater(showHomeThen, next) // qmllint disable type
     }
 
-    // An ordinary snack bar: it waits for the one on display to go.
+    // The backend ended the session: every page of the account leaves at once (the console,
+    // the account page), and the sign-in page says why over the start route, made afresh
+    // where the window keeps it as a Component.
+    function showSignInAfterSessionEnd() {
+        if (stack.initialItem && typeof stack.initialItem.createObject === "function")
+            stack.replace(null, stack.initialItem, {}, StackView.Immediate)
+        else
+            stack.pop(null, StackView.Immediate)
+        open(signInPage)
+    }
+
+    // An ordinary snack bar: it waits for the one on display to go. Every message belongs to
+    // the page on top when it was raised and goes when that page is no longer on top.
     function showMessage(text) {
         messageQueued({
             "text": text,
-            "floating": false
+            "floating": false,
+            "page": stack ? stack.currentItem : null
         })
     }
 
@@ -105,7 +124,8 @@ QtObject {
             "text": text,
             "floating": true,
             "actionText": actionText || "",
-            "onAction": onAction || null
+            "onAction": onAction || null,
+            "page": stack ? stack.currentItem : null
         })
     }
 

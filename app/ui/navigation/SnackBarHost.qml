@@ -6,6 +6,8 @@ import Vesk
 // The snack bars of one window, shown one at a time at its bottom edge. Ordinary ones wait in
 // turn; a replacing one removes the one on display. One without an action goes after
 // `displayTime`; one with an action stays until the action is pressed or it is dismissed.
+// Either goes, shown or waiting, once the page that raised it is no longer on top, and when
+// the user signs in.
 Item {
     id: host
     objectName: "snackBarHost"
@@ -41,6 +43,18 @@ Item {
             _display(_queue.shift())
     }
 
+    // Drops the messages that `keep` refuses, the one on display included.
+    function _dropUnless(keep) {
+        _queue = _queue.filter(keep)
+        if (current && !keep(current))
+            dismiss()
+    }
+
+    function _raisedOnTopPage(message) {
+        const stack = AppNavigation.stack
+        return !message.page || !stack || message.page === stack.currentItem
+    }
+
     function _display(message) {
         current = message
         if (message.actionText)
@@ -59,6 +73,20 @@ Item {
         function onMessageReplacing(message) {
             host.replaceCurrent(message)
         }
+    }
+
+    Connections {
+        target: AppNavigation.stack
+        function onCurrentItemChanged() {
+            host._dropUnless(host._raisedOnTopPage)
+        }
+    }
+
+    // What was said to a guest is no longer true once signed in.
+    readonly property bool _signedIn: AuthProvider.isAuthenticated
+    on_SignedInChanged: {
+        if (_signedIn)
+            _dropUnless(() => false)
     }
 
     Timer {

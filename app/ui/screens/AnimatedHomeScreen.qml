@@ -52,9 +52,10 @@ Page {
                 AppNavigation.showMessage(text)
                 return
             }
+            // Raised over the plans, so that it stays with the page it explains.
+            AppNavigation.open(AppNavigation.subscriptionScreen)
             if (text !== "")
                 AppNavigation.showMessage(text)
-            AppNavigation.open(AppNavigation.subscriptionScreen)
         }
         onStartFailed: failureText => AppNavigation.showMessage(
                            AppLocalizations.failedToStartVpn + " : " + failureText)
@@ -159,8 +160,15 @@ Page {
         }
     }
 
-    // Below the list, never over a card.
+    ActivePlanController {
+        id: activePlan
+        authProvider: AuthProvider
+        apiProvider: ApiProvider
+    }
+
+    // Below the list, never over a card; offered to those without an active plan only.
     footer: ToolBar {
+        visible: !activePlan.active
         Material.background: AppTheme.shown.surface
         Material.elevation: 4
 

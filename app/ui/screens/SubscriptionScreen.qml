@@ -22,13 +22,11 @@ Page {
         authProvider: AuthProvider
         urlOpener: UrlOpener
 
-        onPlansFailed: AppNavigation.showMessage(AppLocalizations.failedToLoadPlans)
-        onCheckoutFailed: (entry, failureText) => AppNavigation.showMessage(
-                              entry !== "" ? "Exception: " + AppLocalizations[entry]
-                                           : failureText)
+        onCheckoutFailed: words => AppNavigation.showMessage(words)
+        // Said on the page the user returns to, where it belongs.
         onActivated: {
-            AppNavigation.showMessage(AppLocalizations.subscriptionActivated)
             AppNavigation.close(screen)
+            AppNavigation.showMessage(AppLocalizations.subscriptionActivated)
         }
     }
 
@@ -72,32 +70,62 @@ Page {
         objectName: "plansLoading"
         anchors.centerIn: parent
         visible: AuthProvider.isAuthenticated && controller.plansLoading
+                 && controller.cards.length === 0
         running: visible
     }
 
-    PlanList {
-        id: list
-        objectName: "planList"
-        controller: screen.controller
+    ColumnLayout {
         anchors.fill: parent
-        visible: AuthProvider.isAuthenticated && !controller.plansLoading
-        topMargin: 16
-        bottomMargin: 16
-        spacing: 12
-        model: controller.cards
-        ScrollBar.vertical: ScrollBar {}
+        visible: AuthProvider.isAuthenticated
+        spacing: 0
 
-        delegate: PlanCard {
-            id: planCard
-            required property var modelData
-            required property int index
+        // A failed load says why and offers another try; the plans loaded before stay.
+        NoticeCard {
+            objectName: "planFailure"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.bottomMargin: 0
+            visible: controller.planFailure !== ""
+            text: controller.planFailure
+            actionText: AppLocalizations.retry
+            busy: controller.plansLoading
+            onActionTriggered: controller.loadPlans()
+        }
 
-            objectName: "planCard" + index
-            x: (ListView.view.width - width) / 2
-            width: Math.min(ListView.view.width - 32, 640)
-            card: modelData
-            onUpgradeClicked: (planCard.ListView.view as PlanList).controller.upgrade(
-                                  planCard.modelData.priceId)
+        CheckoutLinkCard {
+            objectName: "checkoutLink"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.bottomMargin: 0
+            visible: controller.checkoutLink !== ""
+            link: controller.checkoutLink
+        }
+
+        PlanList {
+            id: list
+            objectName: "planList"
+            controller: screen.controller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            topMargin: 16
+            bottomMargin: 16
+            spacing: 12
+            model: controller.cards
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: PlanCard {
+                id: planCard
+                required property var modelData
+                required property int index
+
+                objectName: "planCard" + index
+                x: (ListView.view.width - width) / 2
+                width: Math.min(ListView.view.width - 32, 640)
+                card: modelData
+                onUpgradeClicked: (planCard.ListView.view as PlanList).controller.upgrade(
+                                      planCard.modelData.priceId)
+            }
         }
     }
 }

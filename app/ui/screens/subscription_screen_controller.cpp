@@ -1,33 +1,33 @@
 #include "app/ui/screens/subscription_screen_controller.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include "app/providers/api_provider.h"
 #include "app/providers/auth_provider.h"
+#include "app/services/failure_words.h"
+#include "app/services/service_failures.h"
 #include "app/services/url_opener.h"
 #include "app/ui/account/follow_account.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
 #include "app/utils/iso_time.h"
+#include "app/utils/print.h"
 
 namespace vesk {
 namespace {
 
 constexpr int kPollMs = 3000;
 
-// A refusal of the screen's own, shown from the catalogue in the user's language.
-class CheckoutRefusal : public Failure {
+// A payment address this client will not hand to a browser.
+class UnsafeCheckoutUrl : public Failure {
 public:
-    CheckoutRefusal(const char* entry, const QString& message)
-        : Failure(message), entry_(QString::fromLatin1(entry)) {}
-    const QString& entry() const { return entry_; }
-
-private:
-    QString entry_;
+    using Failure::Failure;
 };
 
-bool isActive(const User& user) {
-    return user.planId.has_value() && user.subscription == QStringLiteral("active");
+QString unsafeCheckoutWords() {
+    return QCoreApplication::translate("SubscriptionScreen",
+                                       "The payment page address is not safe to open.");
 }
 
 std::optional<QDateTime> endOf(const User& user) {
@@ -127,11 +127,16 @@ QCoro::Task<> SubscriptionScreenController::loadSteps(Self self) {
     ApiProvider* api = self->api_;
     try {
         const QList<Plan> plans = co_await api->getPlans();
-        if (self)
+        if (self) {
             self->plans_ = plans;
+            self->planFailure_.clear();
+        }
     } catch (...) {
-        if (self)
+        const QString words = currentFailureWords(QStringLiteral("Plans"));
+        if (self) {
+            self->planFailure_ = words;
             Q_EMIT self->plansFailed();
+        }
     }
     if (!self)
         co_return;
@@ -144,6 +149,7 @@ void SubscriptionScreenController::upgrade(const QString& priceId) {
     if (checkoutBusy_)
         return;
     checkoutBusy_ = true;
+    checkoutLink_.clear();
     Q_EMIT changed();
     detach(checkoutSteps(this, priceId));
 }
@@ -158,9 +164,9 @@ bool SubscriptionScreenController::isOpenableCheckoutUrl(const QUrl& url) {
 
 bool SubscriptionScreenController::showsNewPurchase(const User& now,
                                                     const std::optional<User>& before) {
-    if (!isActive(now))
+    if (!now.hasActivePlan())
         return false;
-    if (!before || !isActive(*before) || before->planId != now.planId)
+    if (!before || !before->hasActivePlan() || before->planId != now.planId)
         return true;
     const std::optional<QDateTime> endNow = endOf(now);
     const std::optional<QDateTime> endBefore = endOf(*before);
@@ -173,7 +179,7 @@ QCoro::Task<> SubscriptionScreenController::checkoutSteps(Self self, QString pri
     UrlOpener* opener = self->urlOpener_;
     try {
         if (!auth->hasAccessToken())
-            throw CheckoutRefusal("notAuthenticated", QStringLiteral("Not authenticated"));
+            throw NotSignedIn(QStringLiteral("Not authenticated"));
 
         // What the account looks like before paying, so that a plan already active is not
         // taken for this purchase.
@@ -193,32 +199,43 @@ QCoro::Task<> SubscriptionScreenController::checkoutSteps(Self self, QString pri
         const Json answer = co_await api->createCheckoutSession(std::move(price));
         const auto found = answer.is_object() ? answer.find("url") : answer.end();
         if (found == answer.end() || !found->is_string())
-            throw CheckoutRefusal("noCheckoutUrlReturned",
-                                  QStringLiteral("No checkout url returned"));
+            throw UnexpectedAnswer(QStringLiteral("No checkout url returned"));
         const QUrl url(QString::fromStdString(found->get<std::string>()), QUrl::StrictMode);
-        if (!isOpenableCheckoutUrl(url) || !opener->canOpen(url))
-            throw CheckoutRefusal("couldNotLaunchCheckoutUrl",
-                                  QStringLiteral("Could not launch checkout URL"));
-        co_await opener->open(url);
+        if (!isOpenableCheckoutUrl(url))
+            throw UnsafeCheckoutUrl(QStringLiteral("Could not launch checkout URL"));
+        bool opened = opener->canOpen(url);
+        if (opened) {
+            try {
+                co_await opener->open(url);
+            } catch (...) {
+                debugPrint(QStringLiteral("No browser took the checkout page: ") +
+                           currentFailureText());
+                opened = false;
+            }
+        }
 
         if (!self)
             co_return;
         self->accountBefore_ = before;
-        // A second checkout replaces the poll of the first: one timer runs.
+        // A second checkout replaces the poll of the first: one timer runs. A link the user
+        // opens by hand is paid all the same, so the poll runs then too.
         self->poll_.start();
+        if (!opened)
+            self->checkoutLink_ = url.toString();
         Q_EMIT self->changed();
-    } catch (const CheckoutRefusal& refusal) {
+    } catch (const UnsafeCheckoutUrl& refusal) {
+        debugPrint(QStringLiteral("Checkout refused: ") + refusal.toString());
         if (self) {
             self->checkoutBusy_ = false;
             Q_EMIT self->changed();
-            Q_EMIT self->checkoutFailed(refusal.entry(), refusal.toString());
+            Q_EMIT self->checkoutFailed(unsafeCheckoutWords());
         }
     } catch (...) {
-        const QString text = currentFailureText();
+        const QString words = currentFailureWords(QStringLiteral("Checkout"));
         if (self) {
             self->checkoutBusy_ = false;
             Q_EMIT self->changed();
-            Q_EMIT self->checkoutFailed(QString(), text);
+            Q_EMIT self->checkoutFailed(words);
         }
     }
 }

@@ -61,6 +61,12 @@ class SubscriptionScreenController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int pollInterval READ pollInterval WRITE setPollInterval NOTIFY dependenciesChanged)
 
     Q_PROPERTY(bool plansLoading READ plansLoading NOTIFY changed)
+    // Why the last plan load failed, in the user's words; "" after one that succeeded. The
+    // plans of the load before stay on offer.
+    Q_PROPERTY(QString planFailure READ planFailure NOTIFY changed)
+    // The payment page of a checkout that no browser opened, for the user to open by hand
+    // (the poll runs meanwhile); "" else.
+    Q_PROPERTY(QString checkoutLink READ checkoutLink NOTIFY changed)
     // A checkout is being started, or the first status check after it has not answered yet.
     Q_PROPERTY(bool checkoutBusy READ checkoutBusy NOTIFY changed)
     Q_PROPERTY(bool polling READ polling NOTIFY changed)
@@ -76,6 +82,8 @@ public:
     void setPollInterval(int milliseconds);
 
     bool plansLoading() const { return plansLoading_; }
+    QString planFailure() const { return planFailure_; }
+    QString checkoutLink() const { return checkoutLink_; }
     bool checkoutBusy() const { return checkoutBusy_; }
     bool polling() const { return poll_.isActive(); }
     QList<PlanOffer> offers() const;
@@ -104,10 +112,9 @@ Q_SIGNALS:
     void changed();
 
     void plansFailed();
-    // `entry` names the catalogue text of a refusal of this screen's own ("notAuthenticated",
-    // "noCheckoutUrlReturned", "couldNotLaunchCheckoutUrl"); otherwise it is "" and
-    // `failureText` is the failure's text form.
-    void checkoutFailed(const QString& entry, const QString& failureText);
+    // The checkout could not start; `words` says why in the user's language (the log has the
+    // technical text).
+    void checkoutFailed(const QString& words);
     void activated();
 
 private:
@@ -122,7 +129,9 @@ private:
     UrlOpener* urlOpener_ = nullptr;
 
     bool plansLoading_ = true;
+    QString planFailure_;
     QList<Plan> plans_;
+    QString checkoutLink_;
     bool checkoutBusy_ = false;
     bool checkInFlight_ = false;
     // The account as it was when the running checkout began.

@@ -78,8 +78,8 @@ ColumnLayout {
         objectName: "serverListNotice"
         Layout.fillWidth: true
         visible: VpnProvider.serverListFailure !== ""
-        text: AppLocalizations.serverListCouldNotBeLoaded
-        detail: VpnProvider.serverListFailure
+        text: VpnProvider.serverListFailure
+        detail: AppLocalizations.savedServersShown
         actionText: AppLocalizations.retry
         busy: VpnProvider.serverListLoading
         onActionTriggered: banner.retryRequested()

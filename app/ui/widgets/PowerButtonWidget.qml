@@ -85,8 +85,7 @@ Item {
 
         onNoServerSelected: AppNavigation.showFloatingMessage(
                                 AppLocalizations.pleaseSelectAServerFirst)
-        onServerListUnavailable: AppNavigation.showFloatingMessage(
-                                     AppLocalizations.serverListCouldNotBeLoaded)
+        onServerListUnavailable: AppNavigation.showFloatingMessage(VpnProvider.serverListFailure)
         onTappedWhileBusy: AppNavigation.showFloatingMessage(control.stateLabel)
         onAccessRefused: (message, offerSubscription) => {
             const text = message ?? AppLocalizations.vpnCannotStartRightNow

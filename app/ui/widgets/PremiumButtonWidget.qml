@@ -2,12 +2,21 @@ import QtQuick
 import QtQuick.Controls.Material
 import Vesk
 
-// "Get Premium": leads to the subscription screen, through the sign-in page for a guest.
+// "Get Premium": leads to the subscription screen, through the sign-in page for a guest. A
+// paying user is not sold to: the button names the active plan and leads to the plans.
 Button {
     id: button
     objectName: "premiumButton"
 
-    text: AppLocalizations.getPremium
+    ActivePlanController {
+        id: activePlan
+        authProvider: AuthProvider
+        apiProvider: ApiProvider
+    }
+
+    text: !activePlan.active ? AppLocalizations.getPremium
+                             : activePlan.planName !== "" ? activePlan.planName
+                                                          : AppLocalizations.currentPlan
     font.bold: true
     // White on the pink accent reads only as large text (3:1): bold at 19 px is that.
     font.pixelSize: 19

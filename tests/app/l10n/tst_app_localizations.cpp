@@ -67,7 +67,13 @@ const QStringList kEnglishTexts{
     "The VPN could not be stopped.", "The chosen server could not be loaded.",
     "The connection failed.", "The tunnel stopped unexpectedly.",
     "The server list could not be loaded. Check your internet connection and try again.",
-    "Loading servers", "Retry", "Dismiss", "Unavailable"};
+    "Loading servers", "Retry", "Dismiss", "Unavailable",
+    // Outages and the paying user's view.
+    "Copy", "Link copied",
+    "No web browser could be opened. Copy the payment link below and open it in your browser; "
+    "this page notices the payment once it is made.",
+    "Change plan", "Unlimited",
+    "Showing the servers saved from the last visit; they can still be picked."};
 // The split-tunnelling page on Linux and its choosers of programs.
 const QStringList kSplitTunnellingTexts{"Installed apps",
                                         "No apps found",
@@ -152,7 +158,7 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 300);
+    QCOMPARE(english.size(), 306);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();

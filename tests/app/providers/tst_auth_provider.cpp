@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/providers/auth_provider.h"
+#include "app/services/api_service.h"
 #include "app/services/session_tokens.h"
 #include "tests/app/services/backend_fixture.h"
 #include "tests/support/await_task.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void codePrompt_data();
     void codePrompt();
     void setUserFromApiData();
+    void refusedSessionSignsOut_data();
+    void refusedSessionSignsOut();
 
     void qmlGetsTextResultsAndProperties();
 };
@@ -591,6 +594,79 @@ void TestAuthProvider::qmlGetsTextResultsAndProperties() {
     QVERIFY(page->property("accepted").isNull());
     QVERIFY(page->property("signedIn").toBool());
     QCOMPARE(page->property("name").toString(), QStringLiteral("Ann"));
+}
+
+void TestAuthProvider::refusedSessionSignsOut_data() {
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("secondsLeft");  // of the stored access token
+    QTest::addColumn<QString>("backend");  // "reply", or "down" for no answer at all
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("reason");  // "" when the session goes on
+
+    const QString ended = QStringLiteral("Your session has ended. Please sign in again.");
+    QTest::newRow("a call refused")
+        << true << 900 << "reply" << 401 << R"({"message":"Unauthenticated."})" << ended;
+    QTest::newRow("the refresh refused")
+        << true << -60 << "reply" << 401
+        << R"({"message":"The refresh token is invalid or has expired."})" << ended;
+    QTest::newRow("the account disabled")
+        << true << 900 << "reply" << 403 << R"({"message":"This account has been disabled."})"
+        << "This account has been disabled. Contact support for help.";
+    QTest::newRow("a call forbidden to this account")
+        << true << 900 << "reply" << 403 << R"({"message":"Forbidden."})"
+        << "";
+    // An outage is no reason to sign out: the stored session waits for the backend.
+    QTest::newRow("no answer to the refresh") << true << -60 << "down" << 0 << ""
+                                              << "";
+    QTest::newRow("a guest refused") << false << 900 << "reply" << 401 << "{}"
+                                     << "";
+}
+
+// Whatever call the backend refuses for the session, the account state signs out at once and
+// says why; the next sign-in clears the reason.
+void TestAuthProvider::refusedSessionSignsOut() {
+    QFETCH(bool, signedIn);
+    QFETCH(int, secondsLeft);
+    QFETCH(QString, backend);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, reason);
+
+    Fixture f;
+    if (signedIn) {
+        f.backend.storeSession(secondsLeft);
+        f.storeAccount();
+        f.backend.preferences.setBool("remember_me", true);
+        f.backend.answerRefresh("access-2", "refresh-2");
+        awaitTask(f.auth->init());
+        QVERIFY(f.auth->isAuthenticated());
+    }
+    const TestHttpServer::Reply reply{status, body.toStdString()};
+    f.backend.server.on("GET", "/api/me", reply);
+    f.backend.server.on("POST", "/api/refresh", reply);
+    AppEnvironment environment = f.backend.environment();
+    if (backend == u"down")
+        environment.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    QSignalSpy ended(f.auth.get(), &AuthProvider::sessionEnded);
+
+    try {
+        awaitTask(ApiService(environment).fetchUser());
+    } catch (const std::exception&) {
+        // Every row's call fails; what matters is what the account state made of it.
+    }
+
+    QCOMPARE(ended.size(), reason.isEmpty() ? 0 : 1);
+    QCOMPARE(f.auth->sessionEndReason(), reason);
+    QCOMPARE(f.auth->isAuthenticated(), signedIn && reason.isEmpty());
+    QCOMPARE(f.auth->user().has_value(), signedIn && reason.isEmpty());
+    QCOMPARE(f.backend.storeHas("refresh_token"), signedIn && reason.isEmpty());
+
+    if (!reason.isEmpty()) {
+        f.backend.server.on("POST", "/api/login", TestHttpServer::Reply{200, tokenAnswer()});
+        QCOMPARE(awaitTask(f.auth->signin("a@x.io", "secret", true)), std::nullopt);
+        QCOMPARE(f.auth->sessionEndReason(), QString());
+    }
 }
 
 QTEST_MAIN(TestAuthProvider)

@@ -15,6 +15,7 @@
 #include "app/ui/account/sign_up_controller.h"
 #include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/app/ui/ui_fixture.h"
+#include "tests/support/raw_failure_text.h"
 #include "tests/support/recording_url_opener.h"
 #include "tests/support/tcp_probe_targets.h"
 
@@ -22,6 +23,8 @@ using namespace vesk;
 using testing::RecordingUrlOpener;
 using testing::TestHttpServer;
 using testing::UiFixture;
+
+using testing::kRawFailureText;
 
 namespace {
 
@@ -81,7 +84,9 @@ void addBadBackendRows() {
     QTest::newRow("no answer in time") << "no answer in time" << 200 << "{}"
                                        << "application/json" << 3000 << "" << false;
     QTest::newRow("slow refusal") << "reply" << 503 << R"({"message":"Try again later"})"
-                                  << "application/json" << 1500 << "Exception: Try again later"
+                                  << "application/json" << 1500
+                                  << "Can't reach the Vesk service. Your internet may be fine; "
+                                     "try again shortly."
                                   << false;
     QTest::newRow("proxy error page")
         << "reply" << 502 << "<html><body><h1>502 Bad Gateway</h1></body></html>"
@@ -152,6 +157,8 @@ private Q_SLOTS:
     void accountPageReportsABadBackendInEverySection();
     void plansScreenReportsABadBackend_data();
     void plansScreenReportsABadBackend();
+    void plansScreenKeepsItsPlansThroughAnOutage_data();
+    void plansScreenKeepsItsPlansThroughAnOutage();
     void planCardsShowWhatOddPlansHold_data();
     void planCardsShowWhatOddPlansHold();
 
@@ -234,7 +241,8 @@ void TestAccountControllers::signInSendsThePasswordAsTypedAndShowsTheFailure() {
                            true);
     // A second press while the first runs sends nothing more.
     controller.submitCode(QStringLiteral("ABC"));
-    QTRY_COMPARE(controller.errorText(), QStringLiteral("Exception: Invalid email or password."));
+    QTRY_COMPARE(controller.errorText(), QStringLiteral("Wrong e-mail or password."));
+    QCOMPARE(controller.codeFailure(), QString());
     const auto sent = fixture_->backend.requestsTo("/api/login");
     QCOMPARE(sent.size(), 1u);
     const Json body = Json::parse(sent.front().body);
@@ -280,7 +288,8 @@ void TestAccountControllers::resetRequestChecksTheAddressFirst() {
     controller.sendResetLink(QStringLiteral(" ann@example.com "));
     QVERIFY(controller.resetBusy());
     QTRY_VERIFY(!controller.resetBusy());
-    QCOMPARE(controller.resetFailure(), QStringLiteral("Exception: Failed to send reset link"));
+    QCOMPARE(controller.resetFailure(),
+             QStringLiteral("The Vesk service ran into a problem. Try again later."));
     QCOMPARE(text(Json::parse(fixture_->backend.requestsTo("/api/password/email").front().body),
                   "email"),
              QStringLiteral("ann@example.com"));
@@ -355,7 +364,9 @@ void TestAccountControllers::checkoutAddressMustBeSafeToOpen() {
         QVERIFY(screen->polling());
     } else {
         QVERIFY(failed.wait(10000));
-        QCOMPARE(failed.front()[0].toString(), QStringLiteral("couldNotLaunchCheckoutUrl"));
+        QCOMPARE(failed.front()[0].toString(),
+                 QStringLiteral("The payment page address is not safe to open."));
+        QCOMPARE(screen->checkoutLink(), QString());
         QVERIFY(opener_.opened.isEmpty());
         QVERIFY(!screen->polling());
         QVERIFY(!screen->checkoutBusy());
@@ -366,29 +377,23 @@ void TestAccountControllers::checkoutRefusals_data() {
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("words");
+    const QString unreadable =
+        QStringLiteral("The Vesk service sent an answer this app cannot read. Try again later.");
     QTest::newRow("no token") << false << 200 << "{}"
-                              << "notAuthenticated"
-                              << "Exception: Not authenticated";
-    QTest::newRow("null url") << true << 200 << R"({"url":null})"
-                              << "noCheckoutUrlReturned"
-                              << "Exception: No checkout url returned";
-    QTest::newRow("url not text") << true << 200 << R"({"url":5})"
-                                  << "noCheckoutUrlReturned"
-                                  << "Exception: No checkout url returned";
-    QTest::newRow("refused")
-        << true << 422 << R"({"message":"bad price"})"
-        << ""
-        << R"(Exception: Failed creating checkout session: {"message":"bad price"})";
+                              << "Your session has ended. Please sign in again.";
+    QTest::newRow("null url") << true << 200 << R"({"url":null})" << unreadable;
+    QTest::newRow("url not text") << true << 200 << R"({"url":5})" << unreadable;
+    // The backend's own words, in English; its document stays in the log.
+    QTest::newRow("refused") << true << 422 << R"({"message":"bad price"})"
+                             << "bad price";
 }
 
 void TestAccountControllers::checkoutRefusals() {
     QFETCH(bool, signedIn);
     QFETCH(int, status);
     QFETCH(QString, answer);
-    QFETCH(QString, entry);
-    QFETCH(QString, text);
+    QFETCH(QString, words);
     if (signedIn)
         fixture_->signIn(account());
     fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{200, kPlans.dump()});
@@ -398,8 +403,7 @@ void TestAccountControllers::checkoutRefusals() {
     QSignalSpy failed(screen.get(), &SubscriptionScreenController::checkoutFailed);
     screen->upgrade(QStringLiteral("price_monthly"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
-    QCOMPARE(failed.front()[0].toString(), entry);
-    QCOMPARE(failed.front()[1].toString(), text);
+    QCOMPARE(failed.front()[0].toString(), words);
     QVERIFY(!screen->checkoutBusy());
     QVERIFY(!screen->polling());
     if (!signedIn)
@@ -573,7 +577,8 @@ void TestAccountControllers::eachSectionFailsOnItsOwn() {
     fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{500, "gone"});
     page.load();
     QTRY_VERIFY(!page.refreshing());
-    QCOMPARE(page.planError(), QStringLiteral("Exception: Failed to fetch plans: gone"));
+    QCOMPARE(page.planError(),
+             QStringLiteral("The Vesk service ran into a problem. Try again later."));
 }
 
 void TestAccountControllers::useBadBackend() {
@@ -617,6 +622,7 @@ void TestAccountControllers::formsReportABadBackendAndStayUsable() {
         QVERIFY(fixture_->auth->isLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!fixture_->auth->isLoading(), 20000);
         QVERIFY2(!failure().isEmpty(), "no failure shown");
+        QVERIFY2(!failure().contains(kRawFailureText), qPrintable(failure()));
         QVERIFY(!fixture_->auth->isAuthenticated());
     };
     signIn.submitEmail(QStringLiteral("ann@example.com"), QStringLiteral("secret1"), true);
@@ -624,7 +630,7 @@ void TestAccountControllers::formsReportABadBackendAndStayUsable() {
     if (!signInText.isEmpty())
         QCOMPARE(signIn.errorText(), signInText);
     signIn.submitCode(QStringLiteral("ABC123"));
-    endsInFailure([&] { return signIn.errorText(); });
+    endsInFailure([&] { return signIn.codeFailure(); });
     signUp.submit(QStringLiteral("Ann"), QStringLiteral("ann@example.com"),
                   QStringLiteral("secret1"), QStringLiteral("secret1"));
     endsInFailure([&] { return signUp.errorText(); });
@@ -678,19 +684,58 @@ void TestAccountControllers::plansScreenReportsABadBackend() {
     QVERIFY(plansFailed.wait(20000));
     QVERIFY(!screen->plansLoading());
     QVERIFY(screen->offers().isEmpty());
+    QVERIFY(!screen->planFailure().isEmpty());
+    QVERIFY2(!screen->planFailure().contains(kRawFailureText), qPrintable(screen->planFailure()));
 
     // A checkout started all the same fails with a text and leaves the screen idle.
     QSignalSpy checkoutFailed(screen.get(), &SubscriptionScreenController::checkoutFailed);
     screen->upgrade(QStringLiteral("price_monthly"));
     QVERIFY(screen->checkoutBusy());
     QVERIFY(checkoutFailed.wait(20000));
-    const QString failure = checkoutFailed.front()[0].toString().isEmpty()
-                                ? checkoutFailed.front()[1].toString()
-                                : checkoutFailed.front()[0].toString();
+    const QString failure = checkoutFailed.front()[0].toString();
     QVERIFY(!failure.isEmpty());
+    QVERIFY2(!failure.contains(kRawFailureText), qPrintable(failure));
     QVERIFY(!screen->checkoutBusy());
     QVERIFY(!screen->polling());
     QVERIFY(opener_.opened.isEmpty());
+}
+
+void TestAccountControllers::plansScreenKeepsItsPlansThroughAnOutage_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("stopped behind its proxy")
+        << 502 << 0
+        << "Can't reach the Vesk service. Your internet may be fine; try again shortly.";
+    QTest::newRow("hanging") << 200 << 3000
+                             << "The Vesk service did not answer in time. Try again shortly.";
+}
+
+// A failed load says why in words and keeps the plans it had; Retry brings the page back whole.
+void TestAccountControllers::plansScreenKeepsItsPlansThroughAnOutage() {
+    QFETCH(int, status);
+    QFETCH(int, delayMs);
+    QFETCH(QString, words);
+    fixture_->signIn(account());
+    fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{200, kPlans.dump()});
+    auto screen = subscriptionScreen();
+    QTRY_VERIFY(!screen->plansLoading());
+    QCOMPARE(screen->offers().size(), 2);
+
+    fixture_->state->environment().network->setTransferTimeout(300);
+    fixture_->backend.on("GET", "/api/plans",
+                         TestHttpServer::Reply{status, "<html>Bad Gateway</html>", "text/html",
+                                               std::chrono::milliseconds(delayMs)});
+    screen->loadPlans();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->plansLoading(), 10000);
+    QCOMPARE(screen->planFailure(), words);
+    QCOMPARE(screen->offers().size(), 2);
+
+    fixture_->backend.on("GET", "/api/plans", TestHttpServer::Reply{200, kPlans.dump()});
+    screen->loadPlans();
+    QTRY_VERIFY(!screen->plansLoading());
+    QCOMPARE(screen->planFailure(), QString());
+    QCOMPARE(screen->offers().size(), 2);
 }
 
 void TestAccountControllers::planCardsShowWhatOddPlansHold_data() {

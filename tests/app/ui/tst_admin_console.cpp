@@ -1,5 +1,7 @@
 // The administration console and its servers page, driven offscreen over a scripted backend.
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTest>
 
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void onlyAnAdministratorIsAdmitted_data();
     void onlyAnAdministratorIsAdmitted();
     void signOutElsewhereRefusesAtOnce();
+    void refusedSessionClosesTheConsole();
     void tabsTitleThePageAndStartItAfresh();
     void newServerSavedAtOnceSendsTheDefaults();
     void editedServerKeepsWhatWasNotTouched();
@@ -150,6 +153,29 @@ void TestAdminConsole::signOutElsewhereRefusesAtOnce() {
     QTRY_VERIFY(f.item("accessDenied")->isVisible());
     QVERIFY(!f.item("adminTabBar")->isVisible());
     QVERIFY(!f.item("adminBody")->property("item").value<QObject*>());
+}
+
+// The backend refuses the administrator's session: the console closes at once, and the sign-in
+// page opens and says why.
+void TestAdminConsole::refusedSessionClosesTheConsole() {
+    UiFixture f;
+    f.serveServers(Json::array());
+    f.backend.on("GET", "/api/admin/plans",
+                 TestHttpServer::Reply{401, R"({"message":"Unauthenticated."})"});
+    f.signIn(kAdministrator);
+    f.show("");
+    QQmlExpression open(qmlContext(f.window()), f.window(),
+                        "AppNavigation.open(String(AppNavigation.homePage)"
+                        ".replace('VpnHomePage', 'AdminHomePage'))");
+    open.evaluate();
+    QVERIFY2(!open.hasError(), qPrintable(open.error().toString()));
+
+    QTRY_COMPARE(f.currentPage(), QStringLiteral("signInPage"));
+    QCOMPARE(f.item("stack")->property("depth").toInt(), 2);
+    QVERIFY(!f.auth->isAuthenticated());
+    QTRY_COMPARE(f.item("sessionEndReason")->property("text").toString(),
+                 QStringLiteral("Your session has ended. Please sign in again."));
+    QVERIFY(f.item("sessionEndReason")->isVisible());
 }
 
 void TestAdminConsole::tabsTitleThePageAndStartItAfresh() {
@@ -245,7 +271,7 @@ void TestAdminConsole::failedSaveShowsItsTextAndKeepsTheList() {
     // A list that cannot be loaded keeps what was shown.
     f.backend.on("GET", kServersPath, TestHttpServer::Reply{500, "down"});
     QMetaObject::invokeMethod(controllerOf(f), "reload");
-    QTRY_COMPARE(f.message(), u"Exception: Request failed: down");
+    QTRY_COMPARE(f.message(), u"The Vesk service ran into a problem. Try again later.");
     QTRY_VERIFY(!controllerOf(f)->property("loading").toBool());
     QCOMPARE(f.item("adminServerList")->property("count").toInt(), 1);
 }

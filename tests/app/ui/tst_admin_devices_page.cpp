@@ -223,7 +223,7 @@ void TestAdminDevicesPage::failedChangeShowsItsTextWithoutReload() {
     f.backend.on("POST", kDevicesPath + "/7/reset-traffic",
                  TestHttpServer::Reply{500, R"({"message":"Server Error"})"});
     f.click(onCard(f, 7, "adminDeviceResetTraffic"));
-    QTRY_COMPARE(f.message(), u"Exception: Request failed: {\"message\":\"Server Error\"}");
+    QTRY_COMPARE(f.message(), u"The Vesk service ran into a problem. Try again later.");
     QCOMPARE(f.reads(kDevicesPath), 1u);
     QCOMPARE(controllerOf(f)->property("records").toList().size(), 2);
 }

@@ -289,7 +289,7 @@ void TestConnectControls::failuresBeforeTheStartAreShown_data() {
     QTest::addColumn<bool>("deviceUidKnown");
     QTest::addColumn<QString>("shownPrefix");
     QTest::newRow("access check refused by the backend")
-        << true << "Failed to start VPN: Exception: Failed to fetch access status: ";
+        << true << "Failed to start VPN: The Vesk service ran into a problem. Try again later.";
     // No identifier stored and no host to ask for one.
     QTest::newRow("device identifier unavailable") << false << "Failed to start VPN: ";
 }

@@ -82,6 +82,8 @@ private Q_SLOTS:
 
     void emptyListAsksForAServer();
     void listThatCannotLoadSaysSo();
+    void outageKeepsTheSavedListPickable_data();
+    void outageKeepsTheSavedListPickable();
     void trafficOfTheAccount_data();
     void trafficOfTheAccount();
     void signInWhileTheListLoadsCounts();
@@ -210,6 +212,66 @@ void TestServerScreen::listThatCannotLoadSaysSo() {
     QTRY_COMPARE(f.message(), QStringLiteral("Failed to load data"));
     QCOMPARE(controller->property("servers").toList().size(), 0);
     QVERIFY(f.item("serverList")->isVisible());
+}
+
+void TestServerScreen::outageKeepsTheSavedListPickable_data() {
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("backend stopped")
+        << false << "Can't reach the Vesk service. Your internet may be fine; try again shortly.";
+    QTest::newRow("backend hangs")
+        << true << "The Vesk service did not answer in time. Try again shortly.";
+}
+
+// With the backend stopped or hanging, the screen shows the list saved last time at once, its
+// servers can be picked, the account is not taken for a guest, and Retry loads the list again.
+void TestServerScreen::outageKeepsTheSavedListPickable() {
+    QFETCH(bool, hangs);
+    QFETCH(QString, words);
+    std::atomic<bool> hold{hangs};
+    UiFixture f(hangs ? QUrl() : QUrl(QStringLiteral("http://127.0.0.1:9")));
+    const auto release = qScopeGuard([&] { hold = false; });
+    f.backend.on("GET", "/api/vpn/servers", [&hold](const testing::TestHttpServer::Request&) {
+        while (hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return testing::TestHttpServer::Reply{200, Json::array({kAlpha, kBravo, kLocked}).dump()};
+    });
+    f.backend.on("GET", "/api/me", testing::TestHttpServer::Reply{200, Json{{"id", 7}}.dump()});
+    f.preferences.setString("cached_servers",
+                            QString::fromStdString(Json::array({kAlpha, kBravo}).dump()));
+    f.state->environment().network->setTransferTimeout(hangs ? 1500 : 0);
+    f.signIn({{"id", 7}});
+    f.show(kSelector);
+    f.click("changeServerButton");
+    QTRY_COMPARE(f.currentPage(), QStringLiteral("serverScreen"));
+    QObject* controller = f.item("serverScreen")->property("controller").value<QObject*>();
+
+    // While the backend is still being asked.
+    QTRY_VERIFY(!controller->property("loading").toBool());
+    QCOMPARE(controller->property("servers").toList().size(), 2);
+    QVERIFY(f.item("serverList")->isVisible());
+    QVERIFY(f.item("trafficText")->property("text").toString() != QStringLiteral("Guest mode"));
+
+    QQuickItem* notice = f.item("serverListNotice");
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QCOMPARE(notice->findChild<QQuickItem*>("noticeText")->property("text").toString(), words);
+    QCOMPARE(controller->property("servers").toList().size(), 2);
+    QVERIFY(f.item("trafficText")->property("text").toString() != QStringLiteral("Guest mode"));
+    // A saved server is picked as a tap on its card picks it.
+    QTRY_VERIFY(!f.item("stack")->property("busy").toBool());
+    f.settleLayouts();
+    QMetaObject::invokeMethod(f.item("serverList"), "forceLayout");
+    QVERIFY(f.item("serverCard1")->isEnabled());
+    QMetaObject::invokeMethod(f.item("serverCard1"), "selectRequested");
+    QTRY_COMPARE(idOf(controller->property("selectedServer")), 2);
+
+    if (hangs) {
+        hold = false;
+        f.click(notice->findChild<QQuickItem*>("noticeAction"));
+        QTRY_COMPARE(controller->property("servers").toList().size(), 3);
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(idOf(controller->property("selectedServer")), 2);
+    }
 }
 
 void TestServerScreen::trafficOfTheAccount_data() {
@@ -354,7 +416,7 @@ void TestServerScreen::toggleFailures_data() {
     QTest::addColumn<bool>("connectedFirst");
     QTest::addColumn<QString>("shown");
     QTest::newRow("start")
-        << false << "Failed to start VPN : Exception: Failed to fetch access status: down";
+        << false << "Failed to start VPN : The Vesk service ran into a problem. Try again later.";
     QTest::newRow("stop") << true << "Failed to stop VPN: Exception: helper gone";
 }
 

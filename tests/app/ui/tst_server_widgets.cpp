@@ -68,6 +68,8 @@ private Q_SLOTS:
     void statusCardTraffic();
     void premiumButtonLeadsToTheSubscriptionScreen_data();
     void premiumButtonLeadsToTheSubscriptionScreen();
+    void payingUserIsNotSoldTo_data();
+    void payingUserIsNotSoldTo();
 };
 
 void TestServerWidgets::serverCardRules_data() {
@@ -213,6 +215,39 @@ void TestServerWidgets::statusCardTraffic() {
     QCOMPARE(card.child("trafficText")->property("text").toString(), text);
     QCOMPARE(card.child("trafficBar")->property("value").toDouble(), barValue);
     QCOMPARE(card.child("trafficBar")->property("fillColor").value<QColor>(), barColor);
+}
+
+void TestServerWidgets::payingUserIsNotSoldTo_data() {
+    QTest::addColumn<QString>("subscription");
+    QTest::addColumn<QString>("plans");  // the answer of /api/plans
+    QTest::addColumn<QString>("text");
+    const QString plans = R"([{"id":1,"name":"Free","price_cents":0},)"
+                          R"({"id":2,"name":"Premium Monthly","price_cents":999}])";
+    QTest::newRow("free account") << "free" << plans << "Get Premium";
+    QTest::newRow("active plan") << "active" << plans << "Premium Monthly";
+    QTest::newRow("active plan, plans unreachable") << "active"
+                                                    << ""
+                                                    << "Current Plan";
+}
+
+// A paying user is shown the plan, not sold one: on the home page and on the server screen.
+void TestServerWidgets::payingUserIsNotSoldTo() {
+    QFETCH(QString, subscription);
+    QFETCH(QString, plans);
+    QFETCH(QString, text);
+    UiFixture f;
+    f.serveServers(Json::array());
+    f.backend.on("GET", "/api/plans",
+                 plans.isEmpty() ? testing::TestHttpServer::Reply{503, "<html></html>", "text/html"}
+                                 : testing::TestHttpServer::Reply{200, plans.toStdString()});
+    f.signIn({{"id", 7}, {"plan_id", 2}, {"subscription", subscription.toStdString()}});
+    f.show(
+        "ColumnLayout { anchors.fill: parent\n"
+        "    PremiumButtonWidget {}\n"
+        "    AnimatedHomeScreen { Layout.fillWidth: true; Layout.fillHeight: true } }");
+
+    QTRY_COMPARE(f.item("premiumButton")->property("text").toString(), text);
+    QCOMPARE(f.item("upgradeButton")->isVisible(), subscription != u"active");
 }
 
 void TestServerWidgets::premiumButtonLeadsToTheSubscriptionScreen_data() {
