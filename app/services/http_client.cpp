@@ -99,6 +99,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
 
     const QString what =
         QStringLiteral("%1 %2").arg(QString::fromLatin1(method), target.toString());
+    if (guard->timedOut())
+        throw NetworkTimeout(QStringLiteral("%1 (%2)").arg(guard->failure(), what));
     if (!guard->failure().isEmpty())
         throw NetworkError(QStringLiteral("%1 (%2)").arg(guard->failure(), what));
     const QNetworkReply::NetworkError error = reply->error();

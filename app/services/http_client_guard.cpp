@@ -34,6 +34,7 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, QUrl origin, qint64 maxBytes, int d
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this, deadlineMs] {
         const QString seconds = QString::number(deadlineMs / 1000.0);
+        timedOut_ = failure_.isEmpty();
         fail(answered_ ? QStringLiteral("No complete answer within %1 s").arg(seconds)
                        : QStringLiteral("No answer within %1 s").arg(seconds));
     });

@@ -20,6 +20,8 @@ public:
 
     // Empty while the reply stays within bounds.
     const QString& failure() const { return failure_; }
+    // The failure is the deadline's: the exchange did not end in time.
+    bool timedOut() const { return timedOut_; }
     // The body read so far, with what was still buffered once the reply has finished.
     QByteArray takeBody();
 
@@ -36,6 +38,7 @@ private:
     QByteArray body_;
     QString failure_;
     bool answered_ = false;  // the answer's head has come
+    bool timedOut_ = false;
 };
 
 // Scheme, host and port (the scheme's default when none is given) are the same.

@@ -20,9 +20,10 @@ Page {
         objectName: "settingsController"
         apiProvider: ApiProvider
 
+        // Said on the page the user returns to, where it belongs.
         onSaved: {
-            AppNavigation.showMessage(AppLocalizations.settingsSavedReconnectVpn)
             page.closeRequested()
+            AppNavigation.showMessage(AppLocalizations.settingsSavedReconnectVpn)
         }
         onSaveFailed: failureText => AppNavigation.showMessage(AppLocalizations.saveFailed
                                                                + ": " + failureText)

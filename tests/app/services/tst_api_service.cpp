@@ -54,7 +54,8 @@ AuthorisedEndpoint endpoint(const QString& name) {
     if (name == u"registerDevice") {
         return {"POST", "/api/device/register",
                 [device](const ApiService& api) { return api.registerDevice(device); },
-                R"({"device_uid":"dev-1","platform":"Windows"})"};
+                // The system the client runs on; these tests run on Linux.
+                R"({"device_uid":"dev-1","platform":"linux"})"};
     }
     if (name == u"fetchDeviceUsage") {
         return {"POST", "/api/device/usage",

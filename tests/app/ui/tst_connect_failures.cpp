@@ -199,6 +199,10 @@ void TestConnectFailures::changingServerWhileConnectedMovesTheTunnel() {
     QCOMPARE(client.vpn().state(), VpnViewState::connected);
 
     client.openServerScreen();
+    // As a user would, the list is scrolled until the fifth card is in view.
+    QMetaObject::invokeMethod(client.app().item(QStringLiteral("serverList")),
+                              "positionViewAtIndex", Q_ARG(int, 4),
+                              Q_ARG(int, 4 /* ListView.Contain */));
     client.app().click(QStringLiteral("serverCard4"));
     client.app().click(QStringLiteral("backButton"));
 
