@@ -169,7 +169,11 @@ void takeAccountScreens(const QDir& folder) {
     photographer.shoot(QStringLiteral("subscription_checkout_failure"), [&] {
         dismissMessage(app);
         app.click(premiumButton(app));
-        require(RunningApp::waitFor([&] { return !message(app).isEmpty(); }),
+        // The link to copy takes the browser's place.
+        require(RunningApp::waitFor([&] {
+                    QObject* link = app.find(QStringLiteral("checkoutLink"));
+                    return link && link->property("visible").toBool();
+                }),
                 "the refused checkout was not reported");
     });
     dismissMessage(app);
