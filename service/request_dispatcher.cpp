@@ -10,8 +10,11 @@ HelperReply RequestDispatcher::Handle(const HelperRequest& request, uid_t caller
     bool someoneElses = owner && *owner != caller && caller != 0;
     if (request.action == "coreStatus") {
         bool running = core_.Running();
-        return {kDone, running ? "the tunnel core runs" : "no tunnel core runs", running,
-                running && !someoneElses};
+        HelperReply reply{kDone, running ? "the tunnel core runs" : "no tunnel core runs", running,
+                          running && !someoneElses};
+        // A window started again finds the kill switch it left, also after the core is gone.
+        reply.routingHeld = routingOwner_ == caller;
+        return reply;
     }
     if (someoneElses)
         return {kOwnedByAnotherUser, "refused: the tunnel belongs to another user"};

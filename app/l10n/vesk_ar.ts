@@ -953,5 +953,29 @@
         <source>Unavailable</source>
         <translation>غير متاح</translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation>جارٍ إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>حركة المرور محظورة</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>جارٍ إعادة الاتصال… حركة مرورك محظورة حتى يعود VPN.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>VPN لا يعمل، وحركة مرورك محظورة حتى يعود. أعد الاتصال، أو افصل الاتصال لاستخدام الشبكة دون VPN.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>قطع الاتصال</translation>
+    </message>
 </context>
 </TS>

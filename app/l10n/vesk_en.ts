@@ -953,5 +953,29 @@
         <source>Unavailable</source>
         <translation>Unavailable</translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation>Reconnecting</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>Traffic blocked</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>Reconnecting… Your traffic is blocked until the VPN is back.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
 </context>
 </TS>

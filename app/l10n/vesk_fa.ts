@@ -953,5 +953,29 @@
         <source>Unavailable</source>
         <translation>در دسترس نیست</translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation>در حال اتصال دوباره</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>ترافیک مسدود است</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>در حال اتصال دوباره… ترافیک شما تا برگشتن VPN مسدود است.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>VPN اجرا نمی‌شود و ترافیک شما تا برگشتن آن مسدود است. دوباره وصل شوید، یا برای استفاده از شبکه بدون VPN قطع کنید.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>اتصال دوباره</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>قطع اتصال</translation>
+    </message>
 </context>
 </TS>

@@ -77,6 +77,13 @@ const QStringList kSplitTunnellingTexts{"Installed apps",
                                         "Selected apps will bypass VPN.",
                                         "Split tunneling",
                                         "With no apps selected, every app uses VPN."};
+// The kill switch while no tunnel carries traffic.
+const QStringList kKillSwitchTexts{
+    "Reconnecting", "Traffic blocked",
+    "Reconnecting… Your traffic is blocked until the VPN is back.",
+    "The VPN is not running, and your traffic is blocked until it is back. Reconnect, or "
+    "disconnect to use the network without the VPN.",
+    "Reconnect", "Disconnect"};
 
 // clang-format on
 
@@ -119,13 +126,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 236);
+    QCOMPARE(english.size(), 242);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
-    QStringList expected =
-        kEnglishTexts + kSplitTunnellingTexts + QStringList{"Email", "New", "Free"};
+    QStringList expected = kEnglishTexts + kSplitTunnellingTexts + kKillSwitchTexts +
+                           QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }
