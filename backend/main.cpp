@@ -12,6 +12,7 @@
 #include "commands/create_admin_command.h"
 #include "commands/demo_seeder.h"
 #include "http/api_server.h"
+#include "http/return_origins.h"
 #include "routes/all_routes.h"
 #include "storage/schema_migrations.h"
 #include "util/data_location.h"
@@ -94,9 +95,26 @@ int main(int argc, char** argv) {
                    "Password sign-in attempts per account and ten minutes")
         ->check(CLI::Range(1, 1000000000))
         ->capture_default_str();
+    app.add_option("--sign-ups-per-address", config.signUpsPerAddress,
+                   "Sign-ups per client address and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
+    app.add_option("--resets-per-address", config.resetsPerAddress,
+                   "Password-reset requests per client address and ten minutes")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
     app.add_option("--trusted-proxy", config.trustedProxies,
                    "Address of a reverse proxy whose X-Real-IP header names the client "
                    "(repeatable)");
+
+    app.add_option("--return-origin", config.returnOrigins,
+                   "Origin (scheme://host[:port]) a checkout may send the browser back to, "
+                   "besides the backend's own (repeatable)")
+        ->check([](const std::string& origin) {
+            return vesk::backend::ReturnOrigins::originOf(origin)
+                       ? std::string()
+                       : "not an http(s) origin: " + origin;
+        });
 
     auto* createAdmin = app.add_subcommand(
         "create-admin", "Create an administrator (password from $VESK_ADMIN_PASSWORD or stdin)");

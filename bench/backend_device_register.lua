@@ -1,5 +1,6 @@
 -- wrk script: POST /api/device/register with a device id never seen before on every request, as
--- a fresh install does on first start; every request is one write transaction.
+-- a fresh install does on first start. The run's tag (wrk ... -- TAG) keeps the ids of one run
+-- apart from those of another, so a measured run never meets the devices of its warm-up.
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
 
@@ -9,9 +10,15 @@ function setup(thread)
   thread:set("thread_number", threads)
 end
 
+local tag = "run"
+function init(args)
+  tag = args[1] or tag
+end
+
 local sent = 0
 function request()
   sent = sent + 1
-  local body = string.format('{"device_uid":"bench-%d-%d","platform":"linux"}', thread_number, sent)
+  local body = string.format('{"device_uid":"bench-%s-%d-%d","platform":"linux"}', tag,
+    thread_number, sent)
   return wrk.format(nil, nil, nil, body)
 end

@@ -8,6 +8,14 @@
 set(VESK_WINE_ENVIRONMENT
     "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDLLOVERRIDES=mscoree,mshtml=")
 
+# A test that cannot run on this machine prints this marker (tests/support/cannot_run_here.h), so
+# CTest reports it as skipped instead of passed.
+set(VESK_CANNOT_RUN_MARKER "VESK_TEST_CANNOT_RUN: ")
+
+function(vesk_report_cannot_run_as_skipped name)
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${VESK_CANNOT_RUN_MARKER}")
+endfunction()
+
 function(vesk_use_gtest)
     if(TARGET GTest::gtest_main)
         return()
@@ -37,6 +45,7 @@ function(vesk_add_gtest name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    vesk_report_cannot_run_as_skipped(${name})
     if(CMAKE_CROSSCOMPILING)
         # One at a time: with several test programs starting at once, wine's headless consoles
         # now and then outlive their programs and keep CTest waiting on their output.
@@ -52,4 +61,5 @@ function(vesk_add_qt_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Material")
+    vesk_report_cannot_run_as_skipped(${name})
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "http/client_address.h"
 #include "http/http_error.h"
+#include "security/password_hasher.h"
 #include "storage/db_error.h"
 #include "util/log.h"
 
@@ -14,6 +15,13 @@ namespace {
 void writeError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_content(Json{{"message", message}}.dump(), "application/json");
+}
+
+void writeError(httplib::Response& response, const HttpError& error) {
+    if (error.retryAfter()) {
+        response.set_header("Retry-After", std::to_string(error.retryAfter()->count()));
+    }
+    writeError(response, error.status(), error.what());
 }
 
 std::optional<std::string> bearerToken(const httplib::Request& request, const char* header) {
@@ -65,8 +73,7 @@ std::string loggablePath(const std::string& path) {
 ApiServer::ApiServer(BackendConfig config)
     : config_(std::move(config)),
       pool_(config_.database),
-      signIns_({config_.signInsPerAddress, std::chrono::minutes(10)},
-               {config_.signInsPerAccount, std::chrono::minutes(10)}),
+      throttles_(config_),
       server_(FrontServer::Limits{
           // The request line (up to 8 KiB, as cpp-httplib allows) and the header lines with
           // their separators; the exact count of header bytes follows before routing.
@@ -77,6 +84,8 @@ ApiServer::ApiServer(BackendConfig config)
           kMaxConnections,
           config_.threads,
           10000}) {
+    // A quarter of the workers may wait for password hashing; the rest keep serving.
+    PasswordHasher::setQueueLimit(static_cast<std::size_t>(config_.threads) / 4);
     server_.set_tcp_nodelay(true);
     server_.set_payload_max_length(kMaxBodyBytes);
     server_.set_default_headers({{"Cache-Control", "no-store"}});
@@ -146,26 +155,28 @@ httplib::Server::Handler ApiServer::wrap(Access access, Handler handler) {
                                                         httplib::Response& response) {
         try {
             auto db = pool_.lease();
-            RequestContext context(request, response, *db, config_, signIns_);
+            RequestContext context(request, response, *db, config_, throttles_);
             identifyCaller(context, access);
             handler(context);
         } catch (const HttpError& error) {
-            writeError(response, error.status(), error.what());
+            writeError(response, error);
+        } catch (const PasswordHasher::Busy&) {
+            writeError(response, HttpError::busy());
         } catch (const DbError& error) {
             if (error.kind() == DbError::Kind::Busy || error.kind() == DbError::Kind::Conflict) {
-                writeError(response, 503, "The server is busy. Please try again.");
+                writeError(response, HttpError::busy());
             } else if (error.kind() == DbError::Kind::Unavailable) {
-                logLine("database unavailable on " + request.method + " " +
-                        loggablePath(request.path) + ": " + error.what());
+                logFailure("database unavailable on " + request.method + " " +
+                           loggablePath(request.path) + ": " + error.what());
                 writeError(response, 503, "The database is unavailable. Please try again.");
             } else {
-                logLine("database error on " + request.method + " " + loggablePath(request.path) +
-                        ": " + error.what());
+                logFailure("database error on " + request.method + " " +
+                           loggablePath(request.path) + ": " + error.what());
                 writeError(response, 500, "Internal server error.");
             }
         } catch (const std::exception& error) {
-            logLine("error on " + request.method + " " + loggablePath(request.path) + ": " +
-                    error.what());
+            logFailure("error on " + request.method + " " + loggablePath(request.path) + ": " +
+                       error.what());
             writeError(response, 500, "Internal server error.");
         }
     };

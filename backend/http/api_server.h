@@ -9,7 +9,7 @@
 #include "http/backend_config.h"
 #include "http/front_server.h"
 #include "http/request_context.h"
-#include "http/sign_in_throttle.h"
+#include "http/throttles.h"
 #include "storage/connection_pool.h"
 
 namespace vesk::backend {
@@ -58,7 +58,7 @@ private:
 
     BackendConfig config_;
     ConnectionPool pool_;
-    SignInThrottle signIns_;
+    Throttles throttles_;
     FrontServer server_;
 };
 

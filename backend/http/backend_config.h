@@ -22,8 +22,14 @@ struct BackendConfig {
     // minutes: per client address, and per account for password sign-ins.
     int signInsPerAddress = 20;
     int signInsPerAccount = 10;
+    // Sign-ups and password-reset requests allowed per client address and ten minutes.
+    int signUpsPerAddress = 5;
+    int resetsPerAddress = 5;
     // Addresses of reverse proxies in front (nginx) whose "X-Real-IP" names the client.
     std::vector<std::string> trustedProxies;
+    // Origins (scheme://host[:port]) a checkout may send the browser back to, besides the
+    // backend's own public origin.
+    std::vector<std::string> returnOrigins;
 };
 
 }  // namespace vesk::backend

@@ -67,6 +67,10 @@ std::optional<std::string> JsonBody::optionalString(std::string_view key,
         throw HttpError::invalid(field(key) + " must be a string.");
     }
     const auto& text = value->get_ref<const std::string&>();
+    // PostgreSQL text cannot hold one, and SQLite would: refused, so both store the same.
+    if (text.find('\0') != std::string::npos) {
+        throw HttpError::invalid(field(key) + " must not contain a NUL character.");
+    }
     if (text.size() > maxLength) {
         throw HttpError::invalid(field(key) + " must not be longer than " +
                                  std::to_string(maxLength) + " characters.");

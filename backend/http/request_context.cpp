@@ -50,6 +50,12 @@ PageRequest RequestContext::pageRequest() const {
     page.page = std::min(number("page", 1), kMaxPage);
     const char* sizeName = request.has_param("per_page") ? "per_page" : "pageSize";
     page.perPage = std::min(number(sizeName, 10), kMaxPerPage);
+    for (const char* name : {"search", "sortBy", "sortDir"}) {
+        if (request.get_param_value(name).find('\0') != std::string::npos) {
+            throw HttpError::invalid(std::string("The ") + name +
+                                     " field must not contain a NUL character.");
+        }
+    }
     if (request.has_param("search")) {
         page.search = trim(request.get_param_value("search"));
         if (page.search.size() > 255) {

@@ -9,7 +9,7 @@
 #include "http/backend_config.h"
 #include "http/client_address.h"
 #include "http/json_body.h"
-#include "http/sign_in_throttle.h"
+#include "http/throttles.h"
 #include "model/session_store.h"
 #include "storage/db_connection.h"
 #include "storage/page_request.h"
@@ -21,14 +21,14 @@ namespace vesk::backend {
 class RequestContext {
 public:
     RequestContext(const httplib::Request& request, httplib::Response& response, DbConnection& db,
-                   const BackendConfig& config, SignInThrottle& signIns)
-        : request(request), response(response), db(db), config(config), signIns(signIns) {}
+                   const BackendConfig& config, Throttles& throttles)
+        : request(request), response(response), db(db), config(config), throttles(throttles) {}
 
     const httplib::Request& request;
     httplib::Response& response;
     DbConnection& db;
     const BackendConfig& config;  // publicUrl always set
-    SignInThrottle& signIns;
+    Throttles& throttles;
     std::optional<AuthenticatedUser> caller;
 
     // The signed-in caller; only on routes that require one.

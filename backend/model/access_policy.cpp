@@ -4,6 +4,7 @@
 #include "model/entitlements.h"
 #include "model/server_repository.h"
 #include "model/user_repository.h"
+#include "util/saturating.h"
 #include "util/timestamp.h"
 
 namespace vesk::backend {
@@ -39,7 +40,7 @@ AccessDecision AccessPolicy::decide(std::int64_t serverId, const std::string& de
     } else {
         entitlement = entitlements.forGuest();
         if (const auto device = DeviceRepository(db_).findByUid(deviceUid)) {
-            used = device->downloadBytes + device->uploadBytes;
+            used = saturatingAdd(device->downloadBytes, device->uploadBytes);
         }
     }
 

@@ -31,10 +31,14 @@ std::optional<CheckoutSession> CheckoutSessions::findByToken(const std::string& 
                            statement.integer(6)};
 }
 
-void CheckoutSessions::complete(std::int64_t id, const std::string& status) {
-    db_.prepare("UPDATE checkout_sessions SET status = ?, completed_at = ? WHERE id = ?")
+bool CheckoutSessions::complete(std::int64_t id, const std::string& status) {
+    return db_
+        .prepare(
+            "UPDATE checkout_sessions SET status = ?, completed_at = ? "
+            "WHERE id = ? AND status = 'open' RETURNING id")
         .bind(status, Timestamp::now(), id)
-        .run();
+        .firstInteger()
+        .has_value();
 }
 
 }  // namespace vesk::backend

@@ -30,7 +30,9 @@ public:
     std::string create(std::int64_t userId, std::int64_t planId, const std::string& successUrl,
                        const std::string& cancelUrl);
     std::optional<CheckoutSession> findByToken(const std::string& token);
-    void complete(std::int64_t id, const std::string& status);
+    // Ends an open session with `status`; false when it was no longer open (another request
+    // ended it first, which this one waited for).
+    bool complete(std::int64_t id, const std::string& status);
 
 private:
     DbConnection& db_;

@@ -1,6 +1,7 @@
 #include "model/device_repository.h"
 
 #include "security/uuid_v4.h"
+#include "storage/db_error.h"
 #include "storage/paged_listing.h"
 #include "util/timestamp.h"
 
@@ -8,14 +9,22 @@ namespace vesk::backend {
 
 namespace {
 
-constexpr const char* kColumns =
-    "d.id, d.device_uid, d.user_id, d.platform, d.xray_client_uuid, d.xray_email, "
-    "d.download_bytes, d.upload_bytes, d.last_seen_at, d.created_at, d.updated_at";
+constexpr const char* kPlainColumns =
+    "id, device_uid, user_id, platform, xray_client_uuid, xray_email, download_bytes, "
+    "upload_bytes, last_seen_at, created_at, updated_at";
+// kPlainColumns of the table aliased as d.
+const std::string kColumns = [] {
+    std::string columns = std::string("d.") + kPlainColumns;
+    for (auto at = columns.find(", "); at != std::string::npos; at = columns.find(", ", at + 4)) {
+        columns.insert(at + 2, "d.");
+    }
+    return columns;
+}();
 // The owner's columns that follow kColumns in listings.
 constexpr int kOwnerColumn = 11;
 
 std::string select(const char* where) {
-    return std::string("SELECT ") + kColumns + " FROM devices d " + where;
+    return "SELECT " + kColumns + " FROM devices d " + where;
 }
 
 DeviceRecord readDevice(const DbStatement& row) {
@@ -75,56 +84,74 @@ std::optional<DeviceRecord> DeviceRepository::findByUid(const std::string& devic
     return first(std::move(statement));
 }
 
-void DeviceRepository::assignTunnelAccount(std::int64_t id) {
-    // The label names the device in the tunnel core's statistics; the id keeps it unique.
-    db_.prepare(
-           "UPDATE devices SET xray_client_uuid = COALESCE(xray_client_uuid, ?), "
-           "xray_email = COALESCE(xray_email, ?) WHERE id = ?")
-        .bind(makeUuidV4(), "device-" + std::to_string(id) + "@vesk.vpn", id)
-        .run();
+std::string DeviceRepository::nextIdExpression() const {
+    // The id a new row gets, known inside the INSERT so the label can carry it. SQLite has one
+    // writer at a time and gives a new row the largest id plus one anyway.
+    return db_.engine() == DbEngine::Postgres ? "nextval(pg_get_serial_sequence('devices', 'id'))"
+                                              : "(SELECT COALESCE(MAX(id), 0) + 1 FROM devices)";
 }
 
-DeviceRecord DeviceRepository::registerSeen(const std::string& deviceUid,
-                                            const std::optional<std::string>& platform,
-                                            std::optional<std::int64_t> userId, bool* created) {
+std::optional<DeviceRecord> DeviceRepository::insertNew(const DeviceFields& fields) {
+    // The label names the device in the tunnel core's statistics; the id keeps it unique. A
+    // device already there with this uid is left alone: no row comes back.
     const auto now = Timestamp::now();
-    auto existing = findByUid(deviceUid);
-    if (!existing) {
-        DeviceFields fields;
-        fields.deviceUid = deviceUid;
-        fields.userId = userId;
-        fields.platform = platform;
-        fields.lastSeenAt = now;
-        const auto id = insert(fields);
-        if (created) {
-            *created = true;
+    auto statement = db_.prepare(
+        "WITH new_id AS (SELECT " + nextIdExpression() +
+        " AS id) INSERT INTO devices (id, device_uid, user_id, platform, xray_client_uuid, "
+        "xray_email, download_bytes, upload_bytes, last_seen_at, created_at, updated_at) "
+        "VALUES ((SELECT id FROM new_id), ?1, ?2, ?3, COALESCE(?4, ?11), "
+        "COALESCE(?5, 'device-' || (SELECT id FROM new_id) || '@vesk.vpn'), ?6, ?7, ?8, ?9, ?10) "
+        "ON CONFLICT (device_uid) DO NOTHING RETURNING " +
+        std::string(kPlainColumns));
+    statement.bind(fields.deviceUid, fields.userId, fields.platform, fields.xrayClientUuid,
+                   fields.xrayEmail, fields.downloadBytes, fields.uploadBytes, fields.lastSeenAt,
+                   now, now, makeUuidV4());
+    return first(std::move(statement));
+}
+
+std::optional<DeviceRecord> DeviceRepository::registerSeen(
+    const std::string& deviceUid, const std::optional<std::string>& platform,
+    std::optional<std::int64_t> userId, bool* created) {
+    const auto now = Timestamp::now();
+    DeviceFields fields;
+    fields.deviceUid = deviceUid;
+    fields.userId = userId;
+    fields.platform = platform;
+    fields.lastSeenAt = now;
+    // Each statement stands alone: a device deleted between the two is created afresh in the
+    // second round.
+    for (int round = 0; round < 2; ++round) {
+        if (auto inserted = insertNew(fields)) {
+            if (created) {
+                *created = true;
+            }
+            return inserted;
         }
-        return *find(id);
+        auto statement = db_.prepare(
+            "UPDATE devices SET platform = COALESCE(?1, platform), "
+            "user_id = COALESCE(?2, user_id), last_seen_at = ?3, updated_at = ?3 "
+            "WHERE device_uid = ?4 AND (user_id IS NULL OR user_id = ?2) RETURNING " +
+            std::string(kPlainColumns));
+        statement.bind(platform, userId, now, deviceUid);
+        if (auto refreshed = first(std::move(statement))) {
+            if (created) {
+                *created = false;
+            }
+            return refreshed;
+        }
+        if (findByUid(deviceUid)) {
+            return std::nullopt;  // another account's
+        }
     }
-    db_.prepare(
-           "UPDATE devices SET platform = COALESCE(?, platform), user_id = COALESCE(?, user_id), "
-           "last_seen_at = ?, updated_at = ? WHERE id = ?")
-        .bind(platform, userId, now, now, existing->id)
-        .run();
-    if (created) {
-        *created = false;
-    }
-    return *find(existing->id);
+    return std::nullopt;
 }
 
 std::int64_t DeviceRepository::insert(const DeviceFields& fields) {
-    const auto now = Timestamp::now();
-    db_.prepare(
-           "INSERT INTO devices (device_uid, user_id, platform, xray_client_uuid, xray_email, "
-           "download_bytes, upload_bytes, last_seen_at, created_at, updated_at) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .bind(fields.deviceUid, fields.userId, fields.platform, fields.xrayClientUuid,
-              fields.xrayEmail, fields.downloadBytes, fields.uploadBytes, fields.lastSeenAt, now,
-              now)
-        .run();
-    const auto id = db_.lastInsertId();
-    assignTunnelAccount(id);
-    return id;
+    const auto device = insertNew(fields);
+    if (!device) {
+        throw DbError(DbError::Kind::Constraint, "a device with this uid exists");
+    }
+    return device->id;
 }
 
 void DeviceRepository::update(std::int64_t id, const DeviceFields& fields) {
@@ -170,7 +197,7 @@ Json DeviceRepository::toAdminJson(const DeviceRecord& device) {
 }
 
 Json DeviceRepository::page(const PageRequest& request) {
-    static const std::string selectFrom = std::string("SELECT ") + kColumns +
+    static const std::string selectFrom = "SELECT " + kColumns +
                                           ", u.name, u.email FROM devices d "
                                           "LEFT JOIN users u ON u.id = d.user_id";
     static const PagedListing listing{

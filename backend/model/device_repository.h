@@ -36,10 +36,13 @@ public:
     std::optional<DeviceRecord> findByUid(const std::string& deviceUid);
     // Creates the device on first sight, with a tunnel client identifier (UUID v4) and an
     // e-mail label that never change afterwards; refreshes its platform, owner and last-seen
-    // time. A signed-in caller becomes the owner; a guest leaves the owner as it is.
-    DeviceRecord registerSeen(const std::string& deviceUid,
-                              const std::optional<std::string>& platform,
-                              std::optional<std::int64_t> userId, bool* created = nullptr);
+    // time. A signed-in caller becomes the owner; a guest leaves the owner as it is. None, and
+    // nothing changed, when another account owns the device. Each statement stands alone, so
+    // it needs no transaction around it (WriteIsolation::EachStatement).
+    std::optional<DeviceRecord> registerSeen(const std::string& deviceUid,
+                                             const std::optional<std::string>& platform,
+                                             std::optional<std::int64_t> userId,
+                                             bool* created = nullptr);
     // Admin writes. A missing tunnel identifier or label is assigned as at registration.
     std::int64_t insert(const DeviceFields& fields);
     void update(std::int64_t id, const DeviceFields& fields);
@@ -52,7 +55,9 @@ public:
     Json toAdminJson(const DeviceRecord& device);
 
 private:
-    void assignTunnelAccount(std::int64_t id);
+    std::string nextIdExpression() const;
+    // Inserts the device unless its uid is taken; the new row, or none.
+    std::optional<DeviceRecord> insertNew(const DeviceFields& fields);
 
     DbConnection& db_;
 };

@@ -17,6 +17,13 @@ std::optional<std::int64_t> Entitlements::freeAllowance() {
     return *freePlan_ ? limitOf((*freePlan_)->trafficLimit) : std::nullopt;
 }
 
+std::optional<std::string> Entitlements::shownStatus(const std::optional<std::string>& stored,
+                                                     std::optional<std::int64_t> endsAt,
+                                                     std::int64_t now) {
+    const bool ended = endsAt && *endsAt <= now;
+    return stored == "active" && ended ? std::optional<std::string>("expired") : stored;
+}
+
 Entitlement Entitlements::forGuest() {
     return {std::nullopt, false, false, freeAllowance()};
 }
@@ -24,11 +31,7 @@ Entitlement Entitlements::forGuest() {
 Entitlement Entitlements::forUser(const UserRecord& user, std::int64_t now) {
     const auto& s = user.subscription;
     Entitlement result;
-    result.subscription = s.subscription;
-    const bool ended = s.endsAt && *s.endsAt <= now;
-    if (s.subscription == "active" && ended) {
-        result.subscription = "expired";
-    }
+    result.subscription = shownStatus(s.subscription, s.endsAt, now);
 
     std::optional<PlanRecord> plan = s.planId ? plans_.find(*s.planId) : std::nullopt;
     if (plan && !plan->isFree()) {

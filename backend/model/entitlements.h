@@ -26,6 +26,10 @@ public:
 
     Entitlement forUser(const UserRecord& user, std::int64_t now);
     Entitlement forGuest();
+    // The subscription as shown (see Entitlement::subscription).
+    static std::optional<std::string> shownStatus(const std::optional<std::string>& stored,
+                                                  std::optional<std::int64_t> endsAt,
+                                                  std::int64_t now);
 
 private:
     std::optional<std::int64_t> freeAllowance();

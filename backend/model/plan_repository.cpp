@@ -75,14 +75,14 @@ std::optional<PlanRecord> PlanRepository::freePlan() {
 
 std::int64_t PlanRepository::insert(const PlanFields& fields) {
     const auto now = Timestamp::now();
-    db_.prepare(
-           "INSERT INTO plans (plan_key, name, price_cents, currency, billing_interval, "
-           "stripe_price_id, traffic_limit, created_at, updated_at) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    return db_
+        .prepare(
+            "INSERT INTO plans (plan_key, name, price_cents, currency, billing_interval, "
+            "stripe_price_id, traffic_limit, created_at, updated_at) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
         .bind(fields.key, fields.name, fields.priceCents, fields.currency, fields.interval,
               fields.stripePriceId, fields.trafficLimit, now, now)
-        .run();
-    return db_.lastInsertId();
+        .returnedId();
 }
 
 void PlanRepository::update(std::int64_t id, const PlanFields& fields) {

@@ -10,8 +10,9 @@ std::int64_t ServerListCache::revision(DbConnection& db) {
     return statement.integer(0);
 }
 
-std::shared_ptr<const std::string> ServerListCache::get(DbConnection& db, bool paidPlanActive) {
-    const auto current = revision(db);
+std::shared_ptr<const std::string> ServerListCache::get(DbConnection& db, bool paidPlanActive,
+                                                        std::optional<std::int64_t> knownRevision) {
+    const auto current = knownRevision ? *knownRevision : revision(db);
     std::lock_guard lock(mutex_);
     if (current != revision_) {
         // One snapshot for the counter and the rows, so the lists never pass for newer than

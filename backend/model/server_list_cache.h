@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "storage/db_connection.h"
@@ -15,7 +16,9 @@ namespace vesk::backend {
 // far more than reading the change counter.
 class ServerListCache {
 public:
-    std::shared_ptr<const std::string> get(DbConnection& db, bool paidPlanActive);
+    // `knownRevision`: the change counter when the caller has just read it (with its token).
+    std::shared_ptr<const std::string> get(DbConnection& db, bool paidPlanActive,
+                                           std::optional<std::int64_t> knownRevision);
 
 private:
     static std::int64_t revision(DbConnection& db);

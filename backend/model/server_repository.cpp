@@ -53,7 +53,8 @@ struct ServerSql {
             "port, payment_type, is_public, traffic_used, traffic_limit, available";
         columns = "id, " + textColumns + others + ", created_at, updated_at";
         insert = "INSERT INTO servers (" + textColumns + others +
-                 ", created_at, updated_at) VALUES (" + placeholders + "?, ?, ?, ?, ?, ?, ?, ?)";
+                 ", created_at, updated_at) VALUES (" + placeholders +
+                 "?, ?, ?, ?, ?, ?, ?, ?) RETURNING id";
         update = "UPDATE servers SET " + assignments +
                  "port = ?, payment_type = ?, is_public = ?, traffic_used = ?, traffic_limit = ?, "
                  "available = ?, updated_at = ? WHERE id = ?";
@@ -132,8 +133,7 @@ std::int64_t ServerRepository::insert(const ServerFields& fields) {
     const auto now = Timestamp::now();
     statement.bindAt(next++, now);
     statement.bindAt(next, now);
-    statement.run();
-    return db_.lastInsertId();
+    return statement.returnedId();
 }
 
 void ServerRepository::update(std::int64_t id, const ServerFields& fields) {

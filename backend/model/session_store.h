@@ -18,6 +18,10 @@ struct IssuedTokens {
 struct AuthenticatedUser {
     std::int64_t id = 0;
     bool isAdmin = false;
+    // Read with the token in the same round trip, so the server list a client polls for needs
+    // no other: whether the account's paid plan is active, and the servers' change counter.
+    bool paidPlanActive = false;
+    std::int64_t serversRevision = 0;
 };
 
 // Sign-in sessions. A session holds one refresh token at a time; each refresh replaces it and
@@ -35,6 +39,10 @@ public:
     // None when the refresh token is unknown, already used, expired, or its account is
     // disabled. Call inside a write transaction.
     std::optional<IssuedTokens> rotate(std::string_view refreshToken);
+    // Ends the session the refresh token belongs to (with `everywhere`, every session of its
+    // account), access tokens included. False when the token names no session. Call inside a
+    // write transaction.
+    bool revoke(std::string_view refreshToken, bool everywhere);
     // The active account that a valid access token belongs to.
     std::optional<AuthenticatedUser> authenticate(std::string_view accessToken);
 

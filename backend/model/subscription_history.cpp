@@ -14,16 +14,16 @@ Json orNull(const std::optional<T>& value) {
 }  // namespace
 
 std::int64_t SubscriptionHistory::append(const SubscriptionEntry& e) {
-    db_.prepare(
-           "INSERT INTO subscription_history (user_id, plan_id, plan_name, subscription, "
-           "payment_type, started_at, ends_at, price_cents, currency, traffic_limit, "
-           "stripe_subscription_id, stripe_price_id, notes, created_at) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    return db_
+        .prepare(
+            "INSERT INTO subscription_history (user_id, plan_id, plan_name, subscription, "
+            "payment_type, started_at, ends_at, price_cents, currency, traffic_limit, "
+            "stripe_subscription_id, stripe_price_id, notes, created_at) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
         .bind(e.userId, e.planId, e.planName, e.subscription, e.paymentType, e.startedAt, e.endsAt,
               e.priceCents, e.currency, e.trafficLimit, e.stripeSubscriptionId, e.stripePriceId,
               e.notes, Timestamp::now())
-        .run();
-    return db_.lastInsertId();
+        .returnedId();
 }
 
 Json SubscriptionHistory::forUser(std::int64_t userId) {

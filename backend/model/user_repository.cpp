@@ -73,16 +73,16 @@ std::optional<UserRecord> UserRepository::findByCode(const std::string& code) {
 std::int64_t UserRepository::insert(const NewUser& user) {
     const auto now = Timestamp::now();
     const auto& s = user.subscription;
-    db_.prepare(
-           "INSERT INTO users (uuid, code, name, email, password_hash, active, is_admin, plan_id, "
-           "subscription, stripe_customer_id, stripe_subscription_id, subscription_started_at, "
-           "subscription_ends_at, subscription_renewed_at, subscription_canceled_at, created_at, "
-           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    return db_
+        .prepare(
+            "INSERT INTO users (uuid, code, name, email, password_hash, active, is_admin, plan_id, "
+            "subscription, stripe_customer_id, stripe_subscription_id, subscription_started_at, "
+            "subscription_ends_at, subscription_renewed_at, subscription_canceled_at, created_at, "
+            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")
         .bind(makeUuidV4(), user.code, user.name, user.email, user.passwordHash, user.active,
               user.isAdmin, s.planId, s.subscription, s.stripeCustomerId, s.stripeSubscriptionId,
               s.startedAt, s.endsAt, s.renewedAt, s.canceledAt, now, now)
-        .run();
-    return db_.lastInsertId();
+        .returnedId();
 }
 
 void UserRepository::setActive(std::int64_t id, bool active) {
@@ -116,7 +116,7 @@ void UserRepository::setSubscription(std::int64_t id, const SubscriptionFields& 
 
 UsageTotals UserRepository::usage(std::int64_t id) {
     auto statement = db_.prepare(
-        "SELECT COALESCE(SUM(download_bytes), 0), COALESCE(SUM(upload_bytes), 0), COUNT(*) "
+        "SELECT COALESCE(TOTAL(download_bytes), 0), COALESCE(TOTAL(upload_bytes), 0), COUNT(*) "
         "FROM devices WHERE user_id = ?");
     statement.bind(id);
     statement.step();
@@ -126,24 +126,25 @@ UsageTotals UserRepository::usage(std::int64_t id) {
 Json UserRepository::page(
     const PageRequest& request,
     const std::function<Json(const UserRecord&, const UsageTotals&)>& toJson) {
-    static const std::string selectFrom =
-        std::string("SELECT ") + kColumns +
-        ", COALESCE(d.download, 0) AS download, COALESCE(d.upload, 0) AS upload, "
-        "COALESCE(d.devices, 0) AS devices FROM users u LEFT JOIN (SELECT user_id, "
-        "SUM(download_bytes) AS download, SUM(upload_bytes) AS upload, COUNT(*) AS devices "
-        "FROM devices WHERE user_id IS NOT NULL GROUP BY user_id) d ON d.user_id = u.id";
-    static const PagedListing listing{selectFrom,
-                                      {"u.name", "u.email", "u.code", "u.uuid"},
-                                      {{"id", "u.id"},
-                                       {"name", "u.name"},
-                                       {"email", "u.email"},
-                                       {"code", "u.code"},
-                                       {"active", "u.active"},
-                                       {"plan_id", "u.plan_id"},
-                                       {"subscription", "u.subscription"},
-                                       {"devices_count", "devices"},
-                                       {"created_at", "u.created_at"}},
-                                      "u.id"};
+    static const std::string selectFrom = std::string("SELECT ") + kColumns + " FROM users u";
+    // Device totals for the page's accounts only; sorting by the count is the one order that
+    // counts for every account.
+    static const PagedListing listing{
+        selectFrom,
+        {"u.name", "u.email", "u.code", "u.uuid"},
+        {{"id", "u.id"},
+         {"name", "u.name"},
+         {"email", "u.email"},
+         {"code", "u.code"},
+         {"active", "u.active"},
+         {"plan_id", "u.plan_id"},
+         {"subscription", "u.subscription"},
+         {"devices_count", "(SELECT COUNT(*) FROM devices WHERE user_id = u.id)"},
+         {"created_at", "u.created_at"}},
+        "u.id",
+        "COALESCE((SELECT TOTAL(download_bytes) FROM devices WHERE user_id = page.id), 0), "
+        "COALESCE((SELECT TOTAL(upload_bytes) FROM devices WHERE user_id = page.id), 0), "
+        "(SELECT COUNT(*) FROM devices WHERE user_id = page.id)"};
     return listing.fetch(db_, request, [&toJson](const DbStatement& row) {
         const UsageTotals usage{row.integer(kColumnCount), row.integer(kColumnCount + 1),
                                 row.integer(kColumnCount + 2)};

@@ -8,6 +8,7 @@
 #include "storage/db_connection.h"
 #include "storage/page_request.h"
 #include "util/json.h"
+#include "util/saturating.h"
 
 namespace vesk::backend {
 
@@ -53,7 +54,7 @@ struct UsageTotals {
     std::int64_t uploadBytes = 0;
     std::int64_t devicesCount = 0;
 
-    std::int64_t trafficUsed() const { return downloadBytes + uploadBytes; }
+    std::int64_t trafficUsed() const { return saturatingAdd(downloadBytes, uploadBytes); }
 };
 
 // User accounts. E-mail addresses and codes are matched without regard to letter case.

@@ -7,6 +7,7 @@
 #include "model/user_repository.h"
 #include "routes/audit_trail.h"
 #include "storage/write_transaction.h"
+#include "util/saturating.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -42,10 +43,10 @@ DeviceFields applyBody(const JsonBody& body, DeviceFields fields) {
     }
     fields.xrayClientUuid = nonEmpty(body.optionalString("xray_client_uuid", 64));
     fields.xrayEmail = nonEmpty(body.optionalString("xray_email"));
-    if (auto download = body.optionalInteger("download_bytes", 0, kMax)) {
+    if (auto download = body.optionalInteger("download_bytes", 0, kMaxAdminValue)) {
         fields.downloadBytes = *download;
     }
-    if (auto upload = body.optionalInteger("upload_bytes", 0, kMax)) {
+    if (auto upload = body.optionalInteger("upload_bytes", 0, kMaxAdminValue)) {
         fields.uploadBytes = *upload;
     }
     if (body.present("last_seen_at")) {

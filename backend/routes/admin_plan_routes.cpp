@@ -6,6 +6,7 @@
 #include "model/plan_repository.h"
 #include "routes/audit_trail.h"
 #include "storage/write_transaction.h"
+#include "util/saturating.h"
 #include "util/text.h"
 #include "util/timestamp.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kType = "Plan";
 constexpr const char* kNotFound = "Plan not found.";
-constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
 
 // Applies the members present in the body onto `fields`; absent or null members keep their
 // value.
@@ -26,7 +26,7 @@ PlanFields applyBody(const JsonBody& body, PlanFields fields) {
     if (auto name = body.optionalString("name")) {
         fields.name = trim(*name);
     }
-    if (auto price = body.optionalInteger("price_cents", 0, kMax)) {
+    if (auto price = body.optionalInteger("price_cents", 0, kMaxAdminValue)) {
         fields.priceCents = *price;
     }
     if (auto currency = body.optionalString("currency", 8)) {
@@ -38,7 +38,7 @@ PlanFields applyBody(const JsonBody& body, PlanFields fields) {
     if (auto priceId = body.optionalString("stripe_price_id")) {
         fields.stripePriceId = trim(*priceId);
     }
-    if (auto limit = body.optionalInteger("traffic_limit", 0, kMax)) {
+    if (auto limit = body.optionalInteger("traffic_limit", 0, kMaxAdminValue)) {
         fields.trafficLimit = *limit;
     }
     if (fields.key.empty()) {

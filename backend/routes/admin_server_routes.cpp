@@ -7,6 +7,7 @@
 #include "model/server_repository.h"
 #include "routes/audit_trail.h"
 #include "storage/write_transaction.h"
+#include "util/saturating.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kType = "VpnServer";
 constexpr const char* kNotFound = "Server not found.";
-constexpr auto kMaxBytes = std::numeric_limits<std::int64_t>::max();
 
 std::size_t maxLengthOf(const std::string& key) {
     if (key == "ssh_key") {
@@ -52,10 +52,10 @@ ServerFields applyBody(const JsonBody& body, ServerFields fields) {
     if (auto available = body.optionalBoolean("available")) {
         fields.available = *available;
     }
-    if (auto used = body.optionalInteger("traffic_used", 0, kMaxBytes)) {
+    if (auto used = body.optionalInteger("traffic_used", 0, kMaxAdminValue)) {
         fields.trafficUsed = *used;
     }
-    if (auto limit = body.optionalInteger("traffic_limit", 0, kMaxBytes)) {
+    if (auto limit = body.optionalInteger("traffic_limit", 0, kMaxAdminValue)) {
         fields.trafficLimit = *limit;
     }
     if (fields.name.empty()) {

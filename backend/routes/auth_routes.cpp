@@ -1,10 +1,12 @@
 #include "routes/auth_routes.h"
 
 #include "http/http_error.h"
+#include "model/account_throttle.h"
 #include "model/user_json.h"
 #include "model/user_repository.h"
 #include "routes/device_claim.h"
 #include "security/password_hasher.h"
+#include "storage/db_error.h"
 #include "storage/write_transaction.h"
 #include "util/log.h"
 #include "util/text.h"
@@ -34,7 +36,7 @@ void refuseDisabled(const UserRecord& user) {
 // account.
 void answerWithTokens(RequestContext& context, const UserRecord& user,
                       const std::optional<std::string>& deviceUid, int status) {
-    const auto tokens = inWriteTransaction(context.db, [&] {
+    const auto tokens = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         const auto tokens = context.sessions().open(user.id);
         // A device another account owns stays with it; the sign-in itself goes ahead.
         if (deviceUid) {
@@ -49,13 +51,34 @@ void answerWithTokens(RequestContext& context, const UserRecord& user,
                               {"user", UserJson::account(context.db, user)}});
 }
 
-// Guessing passwords or codes at the server's speed is cut down to a few tries a minute.
+HttpError tooMany(const std::string& what, std::chrono::seconds wait) {
+    return HttpError(
+        429,
+        "Too many " + what + ". Please try again in " + std::to_string(wait.count()) + " seconds.",
+        wait);
+}
+
+// Guessing passwords or codes at the server's speed is cut down to a few tries a minute, per
+// client address and, for passwords, per account. An attempt counts only when both allow it.
 void throttleSignIn(RequestContext& context, const std::optional<std::string>& account) {
-    if (const auto wait = context.signIns.take(context.clientAddress(), account)) {
-        const auto seconds = std::to_string(wait->count());
-        context.response.set_header("Retry-After", seconds);
-        throw HttpError(429,
-                        "Too many sign-in attempts. Please try again in " + seconds + " seconds.");
+    auto& perAddress = context.throttles.signInsPerAddress;
+    const auto address = context.clientAddress();
+    auto wait = perAddress.wait(address);
+    if (!wait && account) {
+        wait = AccountThrottle(context.db, context.throttles.signInsPerAccount).take(*account);
+    }
+    if (!wait) {
+        wait = perAddress.take(address);
+    }
+    if (wait) {
+        throw tooMany("sign-in attempts", *wait);
+    }
+}
+
+void throttleByAddress(RequestContext& context, AddressThrottle& throttle,
+                       const std::string& what) {
+    if (const auto wait = throttle.take(context.clientAddress())) {
+        throw tooMany(what, *wait);
     }
 }
 
@@ -67,6 +90,7 @@ void AuthRoutes::install(ApiServer& server) {
     server.post("/api/login_by_code", Access::Anyone, loginByCode);
     server.post("/api/password/email", Access::Anyone, requestPasswordReset);
     server.post("/api/refresh", Access::Anyone, refresh);
+    server.post("/api/logout", Access::Anyone, logout);
 }
 
 void AuthRoutes::login(RequestContext& context) {
@@ -100,6 +124,7 @@ void AuthRoutes::signup(RequestContext& context) {
     if (password.size() < kMinPasswordLength) {
         throw HttpError::invalid("The password field must be at least 8 characters.");
     }
+    throttleByAddress(context, context.throttles.signUpsPerAddress, "sign-up attempts");
     UserRepository users(context.db);
     if (users.findByEmail(email)) {
         throw HttpError::invalid("The email has already been taken.");
@@ -113,11 +138,16 @@ void AuthRoutes::signup(RequestContext& context) {
 
     std::optional<UserRecord> created;
     {
-        inWriteTransaction(context.db, [&] {
-            if (users.findByEmail(email)) {
-                throw HttpError::invalid("The email has already been taken.");
+        // The unique address decides a race between two sign-ups.
+        inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
+            try {
+                created = users.find(users.insert(fresh));
+            } catch (const DbError& error) {
+                if (error.kind() == DbError::Kind::Constraint) {
+                    throw HttpError::invalid("The email has already been taken.");
+                }
+                throw;
             }
-            created = users.find(users.insert(fresh));
         });
     }
     answerWithTokens(context, *created, deviceUid, 201);
@@ -142,6 +172,7 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
     if (!looksLikeEmail(email)) {
         throw HttpError::invalid("The email field must be a valid email address.");
     }
+    throttleByAddress(context, context.throttles.resetsPerAddress, "password reset requests");
     // The answer is the same whether or not the address has an account, so it cannot be used
     // to find out who is a customer. There is no mail transport here: the request is only
     // noted, by account number.
@@ -153,10 +184,21 @@ void AuthRoutes::requestPasswordReset(RequestContext& context) {
                             "If an account exists for this address, a reset link has been sent."}});
 }
 
+// The refresh token is the proof: whoever holds it could use it, so may also end it. The answer
+// is the same whether or not it named a session, so a sign-out can be repeated safely.
+void AuthRoutes::logout(RequestContext& context) {
+    const auto body = context.body();
+    const auto refreshToken = body.requiredString("refresh_token", 256);
+    const bool everywhere = body.optionalBoolean("all_sessions").value_or(false);
+    inWriteTransaction(context.db,
+                       [&] { return context.sessions().revoke(refreshToken, everywhere); });
+    context.json(200, Json{{"message", "Signed out."}});
+}
+
 void AuthRoutes::refresh(RequestContext& context) {
     const auto body = context.body();
     const auto refreshToken = body.requiredString("refresh_token", 256);
-    const auto tokens = inWriteTransaction(context.db, [&] {
+    const auto tokens = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         const auto tokens = context.sessions().rotate(refreshToken);
         if (!tokens) {
             throw HttpError(401, "The refresh token is invalid or has expired.");

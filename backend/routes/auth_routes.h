@@ -4,7 +4,7 @@
 
 namespace vesk::backend {
 
-// Sign-up, the three ways of signing in, token refresh and the password-reset request.
+// Sign-up, the three ways of signing in, token refresh, sign-out and the password-reset request.
 class AuthRoutes {
 public:
     static void install(ApiServer& server);
@@ -15,6 +15,7 @@ private:
     static void loginByCode(RequestContext& context);
     static void requestPasswordReset(RequestContext& context);
     static void refresh(RequestContext& context);
+    static void logout(RequestContext& context);
 };
 
 }  // namespace vesk::backend

@@ -1,10 +1,7 @@
 #include "routes/catalog_routes.h"
 
-#include "model/entitlements.h"
 #include "model/plan_repository.h"
 #include "model/server_list_cache.h"
-#include "model/user_repository.h"
-#include "util/timestamp.h"
 
 namespace vesk::backend {
 
@@ -24,13 +21,11 @@ void CatalogRoutes::plans(RequestContext& context) {
 }
 
 void CatalogRoutes::servers(RequestContext& context, ServerListCache& cache) {
-    bool paidPlanActive = false;
-    if (context.caller) {
-        const auto user = UserRepository(context.db).find(context.caller->id);
-        paidPlanActive = Entitlements(context.db).forUser(*user, Timestamp::now()).paidPlanActive;
-    }
+    // A signed-in caller's token check has read all this needs.
+    const auto& caller = context.caller;
+    auto list = cache.get(context.db, caller && caller->paidPlanActive,
+                          caller ? std::optional(caller->serversRevision) : std::nullopt);
     // Sent straight from the shared rendering, without a copy per request.
-    auto list = cache.get(context.db, paidPlanActive);
     context.response.status = 200;
     context.response.set_content_provider(
         list->size(), "application/json",

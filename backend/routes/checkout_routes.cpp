@@ -5,6 +5,7 @@
 
 #include "http/html_page.h"
 #include "http/http_error.h"
+#include "http/return_origins.h"
 #include "model/checkout_sessions.h"
 #include "model/plan_activation.h"
 #include "model/plan_repository.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kTokenPattern = "/checkout/([A-Za-z0-9_-]{16,128})";
 
-std::string returnAddress(const JsonBody& body, const char* key) {
+std::string returnAddress(const RequestContext& context, const JsonBody& body, const char* key) {
     const auto url = trim(body.requiredString(key, 2048));
     const auto lower = [&url](std::size_t n) {
         std::string prefix = url.substr(0, n);
@@ -34,6 +35,10 @@ std::string returnAddress(const JsonBody& body, const char* key) {
     if (!web || !clean) {
         throw HttpError::invalid(std::string("The ") + key +
                                  " field must be an http or https address.");
+    }
+    if (!ReturnOrigins(context.config.publicUrl, context.config.returnOrigins).allows(url)) {
+        throw HttpError::invalid(std::string("The ") + key +
+                                 " field must be an address of this service.");
     }
     return url;
 }
@@ -107,8 +112,8 @@ void CheckoutRoutes::createCheckout(RequestContext& context) {
     if (!priceId || trim(*priceId).empty()) {
         throw HttpError::invalid("The price_id field is required.");
     }
-    const auto successUrl = returnAddress(body, "success_url");
-    const auto cancelUrl = returnAddress(body, "cancel_url");
+    const auto successUrl = returnAddress(context, body, "success_url");
+    const auto cancelUrl = returnAddress(context, body, "cancel_url");
     const auto plan = PlanRepository(context.db).findByStripePriceId(trim(*priceId));
     if (!plan) {
         throw HttpError::invalid("No plan has this price_id.");
@@ -146,10 +151,14 @@ void CheckoutRoutes::showCheckout(RequestContext& context) {
 }
 
 void CheckoutRoutes::pay(RequestContext& context) {
+    // The plan's new term follows from the account's current one, which another payment may
+    // change at the same time: serializable.
     const auto session = inWriteTransaction(context.db, [&] {
         auto session = openSession(context);
-        if (!session) {
-            return session;
+        // Of two payments of one session only one goes on; the other answers as for a session
+        // already paid.
+        if (!session || !CheckoutSessions(context.db).complete(session->id, "paid")) {
+            return session ? openSession(context) : session;
         }
         const auto plan = PlanRepository(context.db).find(session->planId);
         const auto user = UserRepository(context.db).find(session->userId);
@@ -159,7 +168,6 @@ void CheckoutRoutes::pay(RequestContext& context) {
         change.stripeCustomerId = "cus_local_" + std::to_string(user->id);
         change.stripeSubscriptionId = "sub_local_" + SecretToken::generate().substr(0, 16);
         PlanActivation(context.db).apply(*user, *plan, change);
-        CheckoutSessions(context.db).complete(session->id, "paid");
         return session;
     });
     if (!session) {
@@ -169,12 +177,11 @@ void CheckoutRoutes::pay(RequestContext& context) {
 }
 
 void CheckoutRoutes::cancel(RequestContext& context) {
-    const auto session = inWriteTransaction(context.db, [&] {
+    const auto session = inWriteTransaction(context.db, WriteIsolation::ReadCommitted, [&] {
         auto session = openSession(context);
-        if (!session) {
-            return session;
+        if (!session || !CheckoutSessions(context.db).complete(session->id, "canceled")) {
+            return session ? openSession(context) : session;
         }
-        CheckoutSessions(context.db).complete(session->id, "canceled");
         return session;
     });
     if (!session) {

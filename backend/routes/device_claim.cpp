@@ -5,10 +5,6 @@ namespace vesk::backend {
 std::optional<DeviceRecord> DeviceClaim::claim(const std::string& deviceUid,
                                                const std::optional<std::string>& platform,
                                                std::optional<std::int64_t> caller, bool* created) {
-    const auto existing = devices_.findByUid(deviceUid);
-    if (existing && existing->userId && existing->userId != caller) {
-        return std::nullopt;
-    }
     return devices_.registerSeen(deviceUid, platform, caller, created);
 }
 

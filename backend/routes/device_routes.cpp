@@ -7,6 +7,7 @@
 #include "model/device_repository.h"
 #include "routes/device_claim.h"
 #include "storage/write_transaction.h"
+#include "util/saturating.h"
 #include "util/text.h"
 
 namespace vesk::backend {
@@ -34,7 +35,7 @@ void DeviceRoutes::registerDevice(RequestContext& context) {
         owner = context.caller->id;
     }
     bool created = false;
-    const auto device = inWriteTransaction(context.db, [&] {
+    const auto device = inWriteTransaction(context.db, WriteIsolation::EachStatement, [&] {
         const auto device = DeviceClaim(context.db).claim(deviceUid, platform, owner, &created);
         if (!device) {
             throw HttpError(409, "This device is registered to another account.");
@@ -58,7 +59,7 @@ void DeviceRoutes::usage(RequestContext& context) {
     context.json(200, Json{{"device_uid", deviceUid},
                            {"download_bytes", download},
                            {"upload_bytes", upload},
-                           {"total_bytes", download + upload}});
+                           {"total_bytes", saturatingAdd(download, upload)}});
 }
 
 void DeviceRoutes::accessStatus(RequestContext& context) {

@@ -2,27 +2,68 @@
 
 #include <sodium.h>
 
-#include <semaphore>
-#include <stdexcept>
+#include <condition_variable>
+#include <mutex>
 
 namespace vesk::backend {
 
 namespace {
 
-std::counting_semaphore<>& hashingSlots() {
-    static std::counting_semaphore<> slots(4);
-    return slots;
-}
+// Four hashings at once; more would only share the same cores and memory bandwidth.
+class HashingGate {
+public:
+    static HashingGate& instance() {
+        static HashingGate gate;
+        return gate;
+    }
+
+    void setQueueLimit(std::size_t waiting) {
+        std::lock_guard lock(mutex_);
+        queueLimit_ = waiting;
+    }
+
+    void enter() {
+        std::unique_lock lock(mutex_);
+        if (running_ >= kRunning && waiting_ >= queueLimit_) {
+            throw PasswordHasher::Busy();
+        }
+        ++waiting_;
+        turn_.wait(lock, [this] { return running_ < kRunning; });
+        --waiting_;
+        ++running_;
+    }
+
+    void leave() {
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        turn_.notify_one();
+    }
+
+private:
+    static constexpr std::size_t kRunning = 4;
+
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::size_t running_ = 0;
+    std::size_t waiting_ = 0;
+    std::size_t queueLimit_ = 64;
+};
 
 class HashingSlot {
 public:
-    HashingSlot() { hashingSlots().acquire(); }
-    ~HashingSlot() { hashingSlots().release(); }
+    HashingSlot() { HashingGate::instance().enter(); }
+    ~HashingSlot() { HashingGate::instance().leave(); }
     HashingSlot(const HashingSlot&) = delete;
     HashingSlot& operator=(const HashingSlot&) = delete;
 };
 
 }  // namespace
+
+void PasswordHasher::setQueueLimit(std::size_t waiting) {
+    HashingGate::instance().setQueueLimit(waiting);
+}
 
 std::string PasswordHasher::hash(std::string_view password) {
     HashingSlot slot;

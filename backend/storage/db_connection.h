@@ -41,10 +41,6 @@ public:
     // Runs SQL without parameters (schema changes, transaction control); may hold several
     // statements.
     void execute(const char* sql) { routedTo_ ? routedTo_->execute(sql) : executeHere(sql); }
-    // The id the last INSERT on this connection gave its row.
-    std::int64_t lastInsertId() {
-        return routedTo_ ? routedTo_->lastInsertId() : lastInsertIdHere();
-    }
     // Rows the last INSERT, UPDATE or DELETE changed.
     int changes() const { return routedTo_ ? routedTo_->changes() : changesHere(); }
     // False between statements outside any transaction.
@@ -63,7 +59,6 @@ public:
 protected:
     virtual StatementCursor* cursorFor(std::string_view sql) = 0;
     virtual void executeHere(const char* sql) = 0;
-    virtual std::int64_t lastInsertIdHere() = 0;
     virtual int changesHere() const = 0;
     virtual bool inTransactionHere() const = 0;
 

@@ -56,6 +56,11 @@ public:
 
     // Advances to the next row; false when there is none.
     bool step() { return cursor_->step(); }
+    // Runs the statement to its end and answers the first column of its first row, if any
+    // (the id an INSERT, UPDATE ... RETURNING id touched).
+    std::optional<std::int64_t> firstInteger();
+    // The same for an INSERT ... RETURNING id, which always gives one.
+    std::int64_t returnedId();
     // Runs a statement that returns no rows.
     void run() {
         while (step()) {

@@ -4,30 +4,33 @@
 
 namespace vesk::backend {
 
-// A write transaction: takes the write lock at the start (BEGIN IMMEDIATE), so two writers
-// never deadlock on a lock upgrade; on PostgreSQL it runs SERIALIZABLE instead. Rolled back
-// unless committed.
+// How a write transaction keeps concurrent ones apart on PostgreSQL. SQLite has one writer at a
+// time (BEGIN IMMEDIATE takes the write lock at the start, so two writers never deadlock on a
+// lock upgrade), which is serializable whatever is asked.
+enum class WriteIsolation {
+    // No transaction around the body: each statement commits on its own. For a body whose
+    // statements are each atomic and may stop after any of them (an upsert, a conditional
+    // UPDATE), and which can be run again from the start.
+    EachStatement,
+    // Each statement sees what was committed before it; a row a statement writes stays locked
+    // until the end. For a body whose reads that decide a write are the write's own WHERE, a
+    // row lock or a unique constraint.
+    ReadCommitted,
+    // As if alone; the database may refuse the transaction for a conflict. For a body whose
+    // write depends on a set of rows it read.
+    Serializable,
+};
+
+// A write transaction, rolled back unless committed.
 class DbTransaction {
 public:
-    explicit DbTransaction(DbConnection& connection) : connection_(connection) {
-        connection_.execute("BEGIN IMMEDIATE");
-    }
+    explicit DbTransaction(DbConnection& connection,
+                           WriteIsolation isolation = WriteIsolation::Serializable);
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
-    ~DbTransaction() {
-        if (open_) {
-            try {
-                connection_.execute("ROLLBACK");
-            } catch (...) {
-                // The connection already ended the transaction itself.
-            }
-        }
-    }
+    ~DbTransaction();
 
-    void commit() {
-        connection_.execute("COMMIT");
-        open_ = false;
-    }
+    void commit();
 
 private:
     DbConnection& connection_;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "storage/db_error.h"
@@ -72,6 +73,10 @@ public:
         set(index, std::to_string(value), 0, kBigintType);
     }
     void bindText(int index, std::string_view value) override {
+        // Text parameters travel NUL-terminated: one inside would cut the value short.
+        if (value.find('\0') != std::string_view::npos) {
+            throw DbError(DbError::Kind::Failed, "text parameter with a NUL character");
+        }
         set(index, std::string(value), 0, 0);
     }
     void bindBlob(int index, std::string_view bytes) override {
@@ -94,7 +99,12 @@ public:
     std::int64_t integer(int column) const override {
         const auto text = textView(column);
         std::int64_t value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            // A sum beyond the integer range (numeric): the nearest end, as SQLite reads it.
+            return text.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                                       : std::numeric_limits<std::int64_t>::max();
+        }
         return value;
     }
     std::string_view textView(int column) const override {
@@ -226,12 +236,6 @@ StatementCursor* PostgresConnection::cursorFor(std::string_view sql) {
 
 void PostgresConnection::executeHere(const char* sql) {
     PQclear(checked(PQexec(connection_, postgresStatement(sql).sql.c_str())));
-}
-
-std::int64_t PostgresConnection::lastInsertIdHere() {
-    auto statement = prepare("SELECT lastval()");
-    statement.step();
-    return statement.integer(0);
 }
 
 bool PostgresConnection::inTransactionHere() const {

@@ -80,7 +80,14 @@ PostgresStatementText postgresStatement(std::string_view sql) {
                 ++end;
             }
             const auto word = sql.substr(i, end - i);
-            out.sql.append(equalsIgnoringCase(word, "LIKE") ? "ILIKE" : word);
+            if (equalsIgnoringCase(word, "LIKE")) {
+                out.sql.append("ILIKE");
+            } else if (equalsIgnoringCase(word, "TOTAL")) {
+                // SQLite's TOTAL cannot overflow; PostgreSQL's SUM of integers is exact (numeric).
+                out.sql.append("SUM");
+            } else {
+                out.sql.append(word);
+            }
             i = end;
         } else {
             out.sql += c;

@@ -15,9 +15,9 @@ struct PostgresStatementText {
 };
 
 // ? and ?N parameters become $N, LIKE becomes ILIKE (SQLite's LIKE ignores the case of ASCII
-// letters), and the transaction openings get the isolation SQLite gives them: BEGIN reads one
-// snapshot (REPEATABLE READ), BEGIN IMMEDIATE writes as if alone (SERIALIZABLE). Quoted text is
-// left as it is.
+// letters), TOTAL becomes SUM, and the transaction openings get the isolation SQLite gives them:
+// BEGIN reads one snapshot (REPEATABLE READ), BEGIN IMMEDIATE writes as if alone (SERIALIZABLE).
+// Quoted text is left as it is.
 PostgresStatementText postgresStatement(std::string_view sql);
 
 // Column types of a schema step: INTEGER PRIMARY KEY becomes an identity column, INTEGER

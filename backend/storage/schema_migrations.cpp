@@ -198,6 +198,17 @@ $body$;
 CREATE TRIGGER servers_changed AFTER INSERT OR UPDATE OR DELETE ON servers
 FOR EACH ROW EXECUTE FUNCTION servers_changed();
 )sql"},
+    // Password sign-in attempts per account, shared by every backend on the database. The key
+    // compares as the accounts' e-mail column does; `not_before` is the bucket's theoretical
+    // arrival time in milliseconds (a full bucket once it has passed).
+    Step{R"sql(
+CREATE TABLE account_throttle (
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    not_before INTEGER NOT NULL
+);
+CREATE INDEX account_throttle_not_before ON account_throttle(not_before);
+)sql"},
 };
 
 // Where each engine keeps the version: SQLite in the file's user_version, PostgreSQL in a

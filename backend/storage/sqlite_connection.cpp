@@ -141,10 +141,6 @@ void SqliteConnection::executeHere(const char* sql) {
     }
 }
 
-std::int64_t SqliteConnection::lastInsertIdHere() {
-    return sqlite3_last_insert_rowid(db_);
-}
-
 int SqliteConnection::changesHere() const {
     return sqlite3_changes(db_);
 }

@@ -23,7 +23,6 @@ public:
 protected:
     StatementCursor* cursorFor(std::string_view sql) override;
     void executeHere(const char* sql) override;
-    std::int64_t lastInsertIdHere() override;
     int changesHere() const override;
     bool inTransactionHere() const override;
 

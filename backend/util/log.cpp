@@ -1,5 +1,7 @@
 #include "util/log.h"
 
+#include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 
@@ -22,11 +24,55 @@ std::string escapedForLog(std::string_view text) {
     return escaped;
 }
 
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::string lastFailure;
+    std::int64_t repeats = 0;
+    std::chrono::steady_clock::time_point countingSince;
+
+    // With the lock held.
+    void writeRepeats() {
+        if (repeats > 0) {
+            std::cerr << lastFailure << " … repeated " << repeats << " times" << std::endl;
+            repeats = 0;
+        }
+    }
+};
+
+LogState& logState() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
 void logLine(const std::string& line) {
     const std::string escaped = escapedForLog(line);
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    auto& state = logState();
+    std::lock_guard lock(state.mutex);
     std::cerr << escaped << std::endl;
+}
+
+void logFailure(const std::string& line) {
+    constexpr auto kSummaryEvery = std::chrono::seconds(10);
+    std::string escaped = escapedForLog(line);
+    const auto now = std::chrono::steady_clock::now();
+    auto& state = logState();
+    std::lock_guard lock(state.mutex);
+    if (escaped == state.lastFailure) {
+        ++state.repeats;
+        if (now - state.countingSince >= kSummaryEvery) {
+            state.writeRepeats();
+            state.countingSince = now;
+        }
+        return;
+    }
+    state.writeRepeats();
+    std::cerr << escaped << std::endl;
+    state.lastFailure = std::move(escaped);
+    state.countingSince = now;
 }
 
 }  // namespace vesk::backend

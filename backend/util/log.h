@@ -11,6 +11,11 @@ namespace vesk::backend {
 // client cannot end the line, start a forged one or send terminal escapes.
 void logLine(const std::string& line);
 
+// A line about a failure. The same line again and again (a database that is down, answering
+// every request alike) is written once; the repeats are counted and written as
+// "<line> … repeated N times" when another line comes or ten seconds have passed.
+void logFailure(const std::string& line);
+
 // `text` with every control character and backslash written as \xNN.
 std::string escapedForLog(std::string_view text);
 

@@ -134,6 +134,109 @@ TEST_F(AdminDevicesTest, ListsPagesAndFindsByIdentifierOrOwner) {
     EXPECT_EQ(byOwner.json["total"], 3);
 }
 
+// Every page of a listing holds the rows the whole ordered listing has at that place, whether
+// it is read from the front or, in the back half, from the end.
+struct PagingCase {
+    const char* name;
+    const char* sort;
+    bool descending;
+};
+
+class DevicePagingTest : public BackendTest, public ::testing::WithParamInterface<PagingCase> {
+protected:
+    static constexpr int kDevices = 95;
+
+    // kDevices devices found by one search text, with repeated and missing platforms so that
+    // sorting by them leans on the tie-breaker.
+    static const std::string& prefix() {
+        static const std::string text = [] {
+            const auto prefix = uniqueText("paging-");
+            std::string sql =
+                "INSERT INTO devices (device_uid, platform, download_bytes, upload_bytes, "
+                "created_at, updated_at) VALUES ";
+            const char* platforms[] = {"'linux'", "'android'", "NULL"};
+            for (int i = 0; i < kDevices; ++i) {
+                sql += (i ? ", ('" : "('") + prefix + std::to_string(i) + "', " + platforms[i % 3] +
+                       ", " + std::to_string(i % 7) + ", 0, 1, 1)";
+            }
+            executeSql(sql);
+            return prefix;
+        }();
+        return text;
+    }
+
+    static std::vector<std::int64_t> ids(int page, int perPage) {
+        const auto& param = GetParam();
+        const auto reply =
+            api().get("/api/admin/devices?search=" + prefix() + "&sortBy=" + param.sort +
+                          "&sortDir=" + (param.descending ? "desc" : "asc") +
+                          "&page=" + std::to_string(page) + "&per_page=" + std::to_string(perPage),
+                      adminToken());
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        EXPECT_EQ(reply.json["total"], kDevices);
+        std::vector<std::int64_t> found;
+        for (const auto& device : reply.json["data"]) {
+            found.push_back(device["id"]);
+        }
+        return found;
+    }
+};
+
+TEST_P(DevicePagingTest, EachPageHoldsItsSliceOfTheWholeListing) {
+    const auto whole = ids(1, 500);
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(kDevices));
+    constexpr int kPerPage = 10;
+    for (int page = 1; page <= 11; ++page) {
+        const auto from = std::min<std::size_t>(whole.size(), (page - 1) * kPerPage);
+        const auto to = std::min<std::size_t>(whole.size(), from + kPerPage);
+        EXPECT_EQ(ids(page, kPerPage),
+                  std::vector<std::int64_t>(whole.begin() + from, whole.begin() + to))
+            << "page " << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DevicePagingTest,
+                         ::testing::Values(PagingCase{"NewestFirst", "id", true},
+                                           PagingCase{"OldestFirst", "id", false},
+                                           PagingCase{"PlatformAscending", "platform", false},
+                                           PagingCase{"PlatformDescending", "platform", true},
+                                           PagingCase{"Download", "download_bytes", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdminDevicesTest, ASearchWithManyMatchesIsCountedOnlyToTheLimit) {
+    constexpr int kMatches = 10'001;
+    const auto prefix = uniqueText("many-");
+    std::string sql =
+        "INSERT INTO devices (device_uid, download_bytes, upload_bytes, created_at, updated_at) "
+        "VALUES ";
+    for (int i = 0; i < kMatches; ++i) {
+        sql += (i ? ", ('" : "('") + prefix + std::to_string(i) + "', 0, 0, 1, 1)";
+    }
+    executeSql(sql);
+
+    const auto page = [&](int number) {
+        const auto reply =
+            api().get("/api/admin/devices?search=" + prefix +
+                          "&sortBy=id&sortDir=asc&per_page=10&page=" + std::to_string(number),
+                      adminToken());
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return reply.json;
+    };
+    const auto first = page(1);
+    EXPECT_EQ(first["total"], 10'000);
+    EXPECT_EQ(first["total_exact"], false);
+    EXPECT_EQ(first["last_page"], 1'000);
+    EXPECT_EQ(first["data"].size(), 10u);
+    // Pages past the counted ones still answer what is there.
+    const auto past = page(1'001);
+    ASSERT_EQ(past["data"].size(), 1u);
+    EXPECT_EQ(past["data"][0]["device_uid"], prefix + std::to_string(kMatches - 1));
+
+    const auto few = api().get("/api/admin/devices?search=" + prefix + "999", adminToken()).json;
+    EXPECT_EQ(few["total"], 11);  // 999 and 9990-9999
+    EXPECT_EQ(few["total_exact"], true);
+}
+
 TEST_F(AdminDevicesTest, DeleteRemovesTheDevice) {
     const auto device = create(deviceBody(uniqueText("old-")));
     EXPECT_EQ(api().del(path(device), adminToken()).status, 204);

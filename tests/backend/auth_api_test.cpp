@@ -173,6 +173,39 @@ TEST_F(AuthApiTest, RefreshRotatesBothTokensAndRetiresTheOldRefreshToken) {
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", refresh}}).status, 200);
 }
 
+TEST_F(AuthApiTest, SignOutEndsTheSessionOrEverySessionOfTheAccount) {
+    const auto account = signUp();
+    const auto signIn = [&account] {
+        const auto reply =
+            api().post("/api/login", {{"email", account.email}, {"password", account.password}});
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return std::pair<std::string, std::string>(reply.json["accessToken"],
+                                                   reply.json["refreshToken"]);
+    };
+    const auto [otherAccess, otherRefresh] = signIn();
+
+    const auto out = api().post("/api/logout", {{"refresh_token", account.refreshToken}});
+    EXPECT_EQ(out.status, 200) << out.text;
+    EXPECT_FALSE(out.message().empty());
+    EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", account.refreshToken}}).status, 401);
+    EXPECT_EQ(api().get("/api/me", account.accessToken).status, 401);
+    // Another session of the account goes on; signing out again answers alike.
+    EXPECT_EQ(api().get("/api/me", otherAccess).status, 200);
+    EXPECT_EQ(api().post("/api/logout", {{"refresh_token", account.refreshToken}}).text, out.text);
+
+    const auto [thirdAccess, thirdRefresh] = signIn();
+    ASSERT_EQ(
+        api().post("/api/logout", {{"refresh_token", thirdRefresh}, {"all_sessions", true}}).status,
+        200);
+    EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", otherRefresh}}).status, 401);
+    EXPECT_EQ(api().get("/api/me", otherAccess).status, 401);
+    EXPECT_EQ(api().get("/api/me", thirdAccess).status, 401);
+
+    EXPECT_EQ(api().post("/api/logout", Json::object()).status, 422);
+    EXPECT_EQ(api().post("/api/logout", {{"refresh_token", "x"}, {"all_sessions", "yes"}}).status,
+              422);
+}
+
 TEST_F(AuthApiTest, RefreshRefusesUnknownAndMistypedTokens) {
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", "made-up-token"}}).status, 401);
     EXPECT_EQ(api().post("/api/refresh", {{"refresh_token", 42}}).status, 422);
@@ -262,6 +295,90 @@ TEST_F(AuthApiTest, AccountEndpointsNeedASignedInCaller) {
         EXPECT_EQ(reply.status, 401) << path;
         EXPECT_FALSE(reply.message().empty()) << path;
     }
+}
+
+struct NulCase {
+    const char* label;
+    const char* method;
+    std::string path;
+    Json body;
+    bool asAdmin;
+};
+
+class NulCharacterTest : public BackendTest, public ::testing::WithParamInterface<NulCase> {};
+
+// Both engines would store different things (PostgreSQL text ends at the NUL), and a sign-in
+// would find the account under another throttle key: refused before it gets anywhere.
+TEST_P(NulCharacterTest, IsRefusedAsUnprocessable) {
+    const auto& c = GetParam();
+    const auto reply = api().send(c.method, c.path, c.body.is_null() ? "" : c.body.dump(),
+                                  ApiClient::bearer(c.asAdmin ? adminToken() : ""));
+    EXPECT_EQ(reply.status, 422) << reply.text;
+    EXPECT_NE(reply.message().find("NUL"), std::string::npos) << reply.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NulCharacterTest,
+    ::testing::Values(NulCase{"SignInEmail",
+                              "POST",
+                              "/api/login",
+                              {{"email", std::string("demo@example.com\0x", 18)},
+                               {"password", "demo-password-1"}},
+                              false},
+                      NulCase{"SignUpName",
+                              "POST",
+                              "/api/signup",
+                              {{"name", std::string("Ada\0Lovelace", 12)},
+                               {"email", "nul-name@example.org"},
+                               {"password", "long enough"}},
+                              false},
+                      NulCase{"DeviceUid",
+                              "POST",
+                              "/api/device/register",
+                              {{"device_uid", std::string("device\0tail", 11)}},
+                              false},
+                      NulCase{"AdminSearch", "GET", "/api/admin/users?search=demo%00x", nullptr,
+                              true}),
+    [](const auto& info) { return info.param.label; });
+
+// PostgreSQL's citext folds letters beyond ASCII in a UTF-8 locale (KELVIN SIGN is "k"); the
+// throttle must count such a spelling against the account it signs in to.
+TEST(FoldedEmail, AThrottledAccountStaysThrottledUnderEverySpellingTheDatabaseMatches) {
+    std::unique_ptr<TestPostgres> postgres;
+    BackendProcess::Setup setup;
+    setup.throttleSignIns = true;
+    if (BackendProcess::onPostgres()) {
+        postgres = std::make_unique<TestPostgres>();
+        postgres->start();
+        BackendTest::executeSql(postgres->url(),
+                                "CREATE DATABASE folded TEMPLATE template0 ENCODING 'UTF8' "
+                                "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+        setup.database = postgres->url();
+        setup.database.replace(setup.database.find("/postgres?"), 9, "/folded");
+    }
+    BackendProcess backend(setup);
+    ApiClient client(backend.host(), backend.port());
+    const std::string password = "kim's password";
+    ASSERT_EQ(client
+                  .post("/api/signup",
+                        {{"name", "Kim"}, {"email", "kim@example.org"}, {"password", password}})
+                  .status,
+              201);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(BackendTest::postFrom(backend, "127.0.7." + std::to_string(i + 1), "/api/login",
+                                        {{"email", "kim@example.org"}, {"password", "wrong one"}})
+                      .status,
+                  401);
+    }
+    const auto kelvin =
+        BackendTest::postFrom(backend, "127.0.7.100", "/api/login",
+                              {{"email", "\u212Aim@example.org"}, {"password", password}});
+    // SQLite's NOCASE folds ASCII only: there the spelling names no account at all.
+    EXPECT_EQ(kelvin.status, BackendProcess::onPostgres() ? 429 : 401) << kelvin.text;
+    EXPECT_EQ(BackendTest::postFrom(backend, "127.0.7.101", "/api/login",
+                                    {{"email", "KIM@EXAMPLE.ORG"}, {"password", password}})
+                  .status,
+              429);
 }
 
 TEST(TokenLifetimeOption, SetsTheLifetimeOfIssuedTokens) {

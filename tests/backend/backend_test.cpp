@@ -1,6 +1,7 @@
 #include "tests/backend/backend_test.h"
 
 #include "storage/db_connection.h"
+#include "tests/backend/raw_connection.h"
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,30 @@ namespace vesk::testing {
 BackendProcess& BackendTest::backend() {
     static const std::unique_ptr<BackendProcess> shared = std::make_unique<BackendProcess>();
     return *shared;
+}
+
+Reply BackendTest::postFrom(const BackendProcess& process, const std::string& fromAddress,
+                            const std::string& path, const Json& body) {
+    RawConnection client(process.port(), fromAddress);
+    const std::string text = body.dump();
+    client.send("POST " + path +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                "Content-Length: " +
+                std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
+    Reply reply;
+    const std::string answer = client.receive(std::chrono::seconds(30));
+    reply.status = client.status(std::chrono::milliseconds(0)).value_or(0);
+    const auto bodyStart = answer.find("\r\n\r\n");
+    if (bodyStart != std::string::npos) {
+        reply.text = answer.substr(bodyStart + 4);
+        reply.json = Json::parse(reply.text, nullptr, false);
+        const auto retry = answer.find("Retry-After: ");
+        if (retry != std::string::npos && retry < bodyStart) {
+            reply.headers.emplace(
+                "Retry-After", answer.substr(retry + 13, answer.find("\r\n", retry) - retry - 13));
+        }
+    }
+    return reply;
 }
 
 std::string BackendTest::uniqueText(const std::string& prefix) {

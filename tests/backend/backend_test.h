@@ -25,6 +25,10 @@ public:
 
     static BackendProcess& backend();
     static ApiClient api() { return api(backend()); }
+    // A JSON POST to `process` from another loopback address (127.0.0.2 and so on), standing
+    // for another client; the connection closes after the answer.
+    static Reply postFrom(const BackendProcess& process, const std::string& fromAddress,
+                          const std::string& path, const Json& body);
     static ApiClient api(const BackendProcess& process) {
         return ApiClient(process.host(), process.port());
     }

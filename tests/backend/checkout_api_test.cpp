@@ -143,6 +143,60 @@ TEST_F(CheckoutApiTest, CheckoutRefusesUnusableRequests) {
     }
 }
 
+// The backend would otherwise send the browser on to any page its caller names.
+TEST_F(CheckoutApiTest, ReturnAddressesMustLeadBackToThisService) {
+    const auto account = signUp();
+    const std::string price = plan("premium_monthly")["stripe_price_id"];
+    const auto origin = backend().baseUrl();
+    const auto otherPort = "http://127.0.0.1:" + std::to_string(backend().port() + 1);
+    for (const std::string& foreign :
+         {std::string("https://evil.example/payment-success"), origin + "@evil.example/",
+          origin + "\\@evil.example/", origin + ".evil.example/", otherPort + "/payment-success",
+          "http://evil.example/?" + origin,
+          "https://127.0.0.1:" + std::to_string(backend().port())}) {
+        for (const char* key : {"success_url", "cancel_url"}) {
+            Json body{
+                {"price_id", price}, {"success_url", successUrl()}, {"cancel_url", cancelUrl()}};
+            body[key] = foreign;
+            const auto reply = api().post("/api/stripe/checkout", body, account.accessToken);
+            EXPECT_EQ(reply.status, 422) << key << " = " << foreign;
+            EXPECT_NE(reply.message().find(key), std::string::npos) << reply.text;
+        }
+    }
+    // The same origin spelled otherwise is the same origin.
+    const auto spelled =
+        api().post("/api/stripe/checkout",
+                   {{"price_id", price},
+                    {"success_url", "HTTP://127.0.0.1:" + std::to_string(backend().port()) +
+                                        "/payment-success?x=1"},
+                    {"cancel_url", cancelUrl()}},
+                   account.accessToken);
+    EXPECT_EQ(spelled.status, 200) << spelled.text;
+}
+
+TEST(CheckoutReturnOrigin, AnOperatorMayNameFurtherOrigins) {
+    BackendProcess::Setup setup;
+    setup.extraArguments = {"--return-origin", "https://shop.example"};
+    BackendProcess backend(setup);
+    ApiClient client(backend.host(), backend.port());
+    const auto account = client.post(
+        "/api/signup",
+        {{"name", "Shopper"}, {"email", "shopper@example.org"}, {"password", "long enough"}});
+    ASSERT_EQ(account.status, 201) << account.text;
+    const std::string token = account.json["accessToken"];
+    const auto checkout = [&](const std::string& success) {
+        return client
+            .post("/api/stripe/checkout",
+                  {{"price_id", "price_demo_premium_monthly"},
+                   {"success_url", success},
+                   {"cancel_url", "https://shop.example:443/back"}},
+                  token)
+            .status;
+    };
+    EXPECT_EQ(checkout("https://shop.example/thanks"), 200);
+    EXPECT_EQ(checkout("https://shop.example:8443/thanks"), 422);
+}
+
 TEST_F(CheckoutApiTest, ThePageShowsPlanNamesAsText) {
     const auto created = api().post("/api/admin/plans",
                                     {{"key", uniqueText("tricky")},

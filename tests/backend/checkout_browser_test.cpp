@@ -1,5 +1,6 @@
 // The checkout page in a real browser: open it, press Pay, and the account is active.
 #include "tests/backend/backend_test.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/headless_chromium.h"
 
 namespace vesk::testing {
@@ -10,7 +11,7 @@ class CheckoutBrowserTest : public BackendTest {};
 TEST_F(CheckoutBrowserTest, PressingPayInTheBrowserActivatesTheAccount) {
     const auto program = HeadlessChromium::find();
     if (!program) {
-        GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
+        VESK_GTEST_CANNOT_RUN_HERE("chromium is not installed (scripts/install-deps installs it)");
     }
     const auto account = signUp();
     std::string priceId;

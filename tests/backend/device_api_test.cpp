@@ -1,5 +1,10 @@
 // Device registration, device and account traffic, and the connect decision.
+#include <future>
+#include <latch>
+#include <limits>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "tests/backend/backend_test.h"
 
@@ -74,6 +79,59 @@ TEST_F(DeviceApiTest, RegistrationAssignsATunnelAccountOncePerDevice) {
     EXPECT_NE(other.json["xray_client_uuid"], first.json["xray_client_uuid"]);
     EXPECT_NE(other.json["xray_email"], first.json["xray_email"]);
 }
+
+// Clients that register one new uid at the same moment: who they are, in turn.
+struct RaceCase {
+    const char* name;
+    int accounts;  // 0: guests; else the clients take turns among this many accounts
+};
+
+class RegistrationRaceTest : public BackendTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(RegistrationRaceTest, SameUidFromManyClientsMakesOneDevice) {
+    constexpr int kClients = 32;
+    std::vector<Account> accounts;
+    for (int i = 0; i < GetParam().accounts; ++i) {
+        accounts.push_back(signUp());
+    }
+    const auto uid = uniqueText("race-");
+    std::latch start(kClients);
+    std::vector<std::future<Reply>> replies;
+    for (int i = 0; i < kClients; ++i) {
+        const auto token = accounts.empty() ? "" : accounts[i % accounts.size()].accessToken;
+        replies.push_back(std::async(std::launch::async, [&start, &uid, token] {
+            start.arrive_and_wait();
+            return api().post("/api/device/register", {{"device_uid", uid}, {"platform", "Linux"}},
+                              token);
+        }));
+    }
+    std::map<int, int> statuses;
+    std::set<std::string> tunnelIds;
+    for (auto& reply : replies) {
+        const auto answer = reply.get();
+        ++statuses[answer.status];
+        if (answer.status == 200 || answer.status == 201) {
+            tunnelIds.insert(answer.json["xray_client_uuid"].get<std::string>());
+        } else {
+            // Only a second account may be turned away, as for any device another one owns.
+            EXPECT_EQ(answer.status, 409) << answer.text;
+            EXPECT_GT(accounts.size(), 1u);
+        }
+    }
+    EXPECT_EQ(statuses[201], 1);
+    EXPECT_EQ(tunnelIds.size(), 1u);
+    const auto listed = api().get("/api/admin/devices?search=" + uid, adminToken()).json;
+    ASSERT_EQ(listed["data"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["data"][0]["xray_client_uuid"], *tunnelIds.begin());
+    if (accounts.size() == 1) {
+        EXPECT_EQ(listed["data"][0]["user_id"], accounts[0].id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, RegistrationRaceTest,
+                         ::testing::Values(RaceCase{"Guests", 0}, RaceCase{"OneAccount", 1},
+                                           RaceCase{"TwoAccounts", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceApiTest, RegistrationRefusesMissingOrMistypedIdentifiers) {
     EXPECT_EQ(api().post("/api/device/register", {{"platform", "Windows"}}).status, 422);
@@ -181,6 +239,52 @@ TEST_F(DeviceApiTest, APlanThatHasEndedReportsPlanExpired) {
                {{"plan_id", planId("premium_monthly")}, {"status", "expired"}}, adminToken());
     EXPECT_EQ(access(uniqueText("late-"), serverId("Amsterdam"), other.accessToken)["reason"],
               "plan_expired");
+}
+
+// Traffic sums used to wrap round to negative numbers, which passed every limit check.
+TEST_F(DeviceApiTest, HugeTrafficSumsStayAtTheLargestValue) {
+    constexpr std::int64_t kLargest = (std::int64_t{1} << 62) - 1;
+    constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+    const auto account = signUp();
+    std::string uid;
+    for (int i = 0; i < 3; ++i) {
+        uid = uniqueText("huge-");
+        setTraffic(uid, kLargest, kLargest, account.accessToken);
+    }
+    const auto usage = api().get("/api/user/usage-total", account.accessToken);
+    EXPECT_EQ(usage.json["download_bytes"], kInt64Max) << usage.text;
+    EXPECT_EQ(usage.json["upload_bytes"], kInt64Max);
+    EXPECT_EQ(api().get("/api/me", account.accessToken).json["traffic_used"], kInt64Max);
+    const auto listed = api().get("/api/admin/users?search=" + account.email, adminToken());
+    ASSERT_EQ(listed.json["data"].size(), 1u) << listed.text;
+    EXPECT_EQ(listed.json["data"][0]["traffic_used"], kInt64Max);
+    EXPECT_EQ(access(uid, serverId("Frankfurt"), account.accessToken)["reason"],
+              "free_limit_reached");
+
+    const auto guestUid = uniqueText("huge-guest-");
+    setTraffic(guestUid, kLargest, kLargest);
+    EXPECT_EQ(access(guestUid, serverId("Frankfurt"))["reason"], "free_limit_reached");
+}
+
+TEST_F(DeviceApiTest, AdministratorsCannotEnterNegativeOrHugeCounts) {
+    const auto devices = api().get("/api/admin/devices", adminToken()).json["data"];
+    ASSERT_FALSE(devices.empty());
+    const auto devicePath = "/api/admin/devices/" + std::to_string(devices[0]["id"].get<int>());
+    const auto serverPath = "/api/admin/servers/" + std::to_string(serverId("Frankfurt"));
+    const auto planPath = "/api/admin/plans/" + std::to_string(planId("premium_monthly"));
+    const struct {
+        std::string path;
+        const char* field;
+    } fields[] = {{devicePath, "download_bytes"}, {devicePath, "upload_bytes"},
+                  {serverPath, "traffic_used"},   {serverPath, "traffic_limit"},
+                  {planPath, "traffic_limit"},    {planPath, "price_cents"}};
+    for (const auto& f : fields) {
+        for (const std::int64_t value : {std::int64_t{-1}, std::int64_t{1} << 62}) {
+            const auto reply = api().put(f.path, {{f.field, value}}, adminToken());
+            EXPECT_EQ(reply.status, 422) << f.path << " " << f.field << " " << value;
+            EXPECT_NE(reply.message().find(f.field), std::string::npos) << reply.text;
+        }
+    }
 }
 
 TEST_F(DeviceApiTest, AccessStatusRefusesMistypedFields) {

@@ -181,25 +181,7 @@ protected:
     }
 
     static Reply post(const std::string& from, const std::string& path, const Json& body) {
-        RawConnection client(backend().port(), from);
-        const std::string text = body.dump();
-        client.send(postHead(path, "Content-Length: " + std::to_string(text.size()) +
-                                       "\r\nConnection: close\r\n") +
-                    text);
-        Reply reply;
-        const std::string answer = client.receive(10s);
-        reply.status = client.status(0ms).value_or(0);
-        const auto bodyStart = answer.find("\r\n\r\n");
-        if (bodyStart != std::string::npos) {
-            reply.json = Json::parse(answer.substr(bodyStart + 4), nullptr, false);
-            const auto retry = answer.find("Retry-After: ");
-            if (retry != std::string::npos) {
-                reply.headers.emplace(
-                    "Retry-After",
-                    answer.substr(retry + 13, answer.find("\r\n", retry) - retry - 13));
-            }
-        }
-        return reply;
+        return BackendTest::postFrom(backend(), from, path, body);
     }
 };
 

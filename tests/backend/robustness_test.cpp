@@ -1,6 +1,7 @@
 // Bad input never breaks the server; limits hold; committed data survives a killed process.
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -258,6 +259,40 @@ TEST(DatabaseOutage, AnswersUnavailableWhileTheDatabaseServerIsDownAndRecoversWh
         }
     }
     EXPECT_EQ(client.get("/api/user/usage-total", token).json["devices_count"], 1);
+}
+
+// An outage answered alike for every request would otherwise write one log line per request.
+TEST(DatabaseOutage, RepeatedFailuresAreLoggedOnceWithACount) {
+    if (!BackendProcess::onPostgres()) {
+        GTEST_SKIP() << "a SQLite file does not go away under the server";
+    }
+    TempFolder folder("vesk-outage-log");
+    BackendProcess::Setup setup;
+    setup.standardErrorFile = folder.Path("backend.log");
+    BackendProcess backend(setup);
+    const ApiClient client(backend.host(), backend.port());
+    backend.postgres()->stop();
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(client.get("/api/plans").status, 503);
+    }
+    // Another failure ends the run of repeats.
+    ASSERT_EQ(client.get("/api/vpn/servers").status, 503);
+    backend.postgres()->start();
+
+    std::ifstream log(setup.standardErrorFile);
+    int lines = 0;
+    std::string summary;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("database unavailable on GET /api/plans") != std::string::npos) {
+            ++lines;
+            if (line.find(" … repeated ") != std::string::npos) {
+                summary = line;
+            }
+        }
+    }
+    // The first failures may differ (pooled connections that find the server gone).
+    EXPECT_LE(lines, 5);
+    EXPECT_NE(summary.find(" times"), std::string::npos) << summary;
 }
 
 // Requests already on their way when the database server stops (some of them halfway through

@@ -20,6 +20,7 @@
 #include "host/native/v2ray_engine.h"
 #include "host/platform/helper_exchange.h"
 #include "service/direct_traffic_mark.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/system_accounts.h"
@@ -129,7 +130,7 @@ protected:
 
     void SetUp() override {
         if (auto problem = EnterTunnelTestNetwork())
-            GTEST_SKIP() << "no network namespace of our own: " << *problem;
+            VESK_GTEST_CANNOT_RUN_HERE("no network namespace of our own: " + *problem);
         before_ = RoutingSnapshot();
         ::setenv("VESK_STANDIN_CORE_TUN", "1", 1);
     }

@@ -27,6 +27,7 @@
 #include "host/platform/paths.h"
 #include "tests/support/await_task.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/running_app.h"
 #include "tests/support/standins.h"
 #include "tests/support/system_accounts.h"
@@ -142,7 +143,7 @@ private:
 
 void TestClientAsUser::initTestCase() {
     if (noNetwork_)
-        QSKIP(noNetwork_->c_str());
+        VESK_QTEST_CANNOT_RUN_HERE(*noNetwork_);
     before_ = testing::RoutingSnapshot();
     desktopUsers_ = std::make_unique<testing::ThrowawayGroup>("desk");
     coreAccount_ = std::make_unique<testing::ThrowawayUser>("core");

@@ -11,6 +11,7 @@
 #include "app/shared_state.h"
 #include "tests/support/await_task.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/running_app.h"
 #include "tests/support/standins.h"
 #include "tests/support/tunnel_network.h"
@@ -34,7 +35,7 @@ private:
 
 void TestConnectThroughService::connectRoutesThroughTheTunnelAndDisconnectRestores() {
     if (noNetwork_)
-        QSKIP(noNetwork_->c_str());
+        VESK_QTEST_CANNOT_RUN_HERE(*noNetwork_);
     const std::string before = testing::RoutingSnapshot();
     testing::BackendProcess backend;
     testing::HelperServiceProcess service;

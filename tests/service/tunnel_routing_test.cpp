@@ -19,6 +19,7 @@
 #include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
 #include "service/direct_traffic_mark.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/sample_tunnel_config.h"
 #include "tests/support/standins.h"
 #include "tests/support/tunnel_network.h"
@@ -89,7 +90,7 @@ class TunnelRouting : public ::testing::Test {
 protected:
     void SetUp() override {
         if (auto problem = EnterTunnelTestNetwork())
-            GTEST_SKIP() << "no network namespace of our own: " << *problem;
+            VESK_GTEST_CANNOT_RUN_HERE("no network namespace of our own: " + *problem);
         before_ = RoutingSnapshot();
     }
 

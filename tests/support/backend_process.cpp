@@ -87,6 +87,8 @@ void BackendProcess::start() {
     if (!setup_.throttleSignIns) {
         byDefault("--sign-ins-per-address", "1000000");
         byDefault("--sign-ins-per-account", "1000000");
+        byDefault("--sign-ups-per-address", "1000000");
+        byDefault("--resets-per-address", "1000000");
     }
     options.arguments.insert(options.arguments.end(), setup_.extraArguments.begin(),
                              setup_.extraArguments.end());

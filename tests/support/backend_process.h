@@ -25,7 +25,7 @@ public:
         std::string adminPassword = "admin-password-1";  // empty: no administrator
         std::string demoPassword = "demo-password-1";
         std::vector<std::string> extraArguments;  // given to the server, e.g. --token-lifetime
-        // Tests sign in far more often than people do: the sign-in throttle is widened unless
+        // Tests sign in and up far more often than people do: the throttles are widened unless
         // asked for as shipped.
         bool throttleSignIns = false;
         // When set, the server's standard error (its log) is appended to this file.

@@ -11,6 +11,7 @@
 
 #include "app/ui/screens/subscription_screen_controller.h"
 #include "tests/support/backend_process.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/recording_url_opener.h"
 #include "tests/support/running_app.h"
@@ -75,7 +76,7 @@ private:
 void TestAccountEndToEnd::init() {
     chromium_ = HeadlessChromium::find();
     if (!chromium_)
-        QSKIP("chromium is not installed (scripts/install-deps installs it)");
+        VESK_QTEST_CANNOT_RUN_HERE("chromium is not installed (scripts/install-deps installs it)");
     backend_ = std::make_unique<BackendProcess>();
     opener_.opened.clear();
     RunningApp::Options options{backend_->baseUrl(), {}, {}};

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "host/platform/helper_exchange.h"
+#include "tests/support/cannot_run_here.h"
 #include "tests/support/temp_folder.h"
 
 namespace vesk::platform {
@@ -89,7 +90,7 @@ class HelperPeerTest : public ::testing::TestWithParam<Listener> {
 protected:
     void SetUp() override {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to run a listener as another user";
+            VESK_GTEST_CANNOT_RUN_HERE("needs root to run a listener as another user");
         // The other user must be able to make its socket in the folder.
         ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
     }
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Listeners, HelperPeerTest,
 // The same listener as root is answered, so the refusals above are the check's.
 TEST(HelperPeer, ARootServiceIsAnswered) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root";
+        VESK_GTEST_CANNOT_RUN_HERE("needs root");
     testing::TempFolder folder("vesk-peer-root");
     const std::string endpoint = folder.Path("service.sock");
     ForeignService service(endpoint, Listener{0, 0});
@@ -129,7 +130,7 @@ TEST(HelperPeer, ARootServiceIsAnswered) {
 // used only for a socket that root made.
 TEST(HelperPeer, TheRootHostTakesTheSocketPathFromTheEnvironmentOnlyWhenRootMadeIt) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root";
+        VESK_GTEST_CANNOT_RUN_HERE("needs root");
     testing::TempFolder folder("vesk-peer-env");
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
     const std::string foreign = folder.Path("foreign.sock");
