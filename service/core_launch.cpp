@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "host/platform/posix/argument_vector.h"
 
@@ -41,6 +42,27 @@ constexpr const char* kStepNames[] = {
     "working folder",
     "exec",
 };
+
+constexpr int kExecStep = std::size(kStepNames) - 1;
+
+// Why the kernel would not run `program` (the exec's `error`), in words that say what to do.
+std::string ExecRefusal(const std::string& program, int error) {
+    // Capabilities on the file that the core is not given make the kernel refuse the exec:
+    // the launch grants CAP_NET_ADMIN alone and allows nothing more to be gained.
+    if (cap_t onFile = cap_get_file(program.c_str())) {
+        char* text = cap_to_text(onFile, nullptr);
+        std::string capabilities = text ? text : "?";
+        cap_free(text);
+        cap_free(onFile);
+        return "the tunnel core " + program + " carries file capabilities (" + capabilities +
+               ") that the service does not grant, so it cannot start; remove them with "
+               "\"setcap -r " +
+               program + "\" (the service gives the core what it needs)";
+    }
+    if (error == ENOEXEC)
+        return "the tunnel core " + program + " is no program this machine can run";
+    return "the tunnel core " + program + " cannot be run: " + std::strerror(error);
+}
 
 [[noreturn]] void FailChild(int pipe, int step) {
     ChildFailure failure{step, errno};
@@ -173,8 +195,10 @@ pid_t LaunchConfinedCore(const CoreAccount& account, const std::string& program,
     if (received == static_cast<ssize_t>(sizeof failure)) {
         int status = 0;
         ::waitpid(child, &status, 0);
-        error = std::string("cannot start the tunnel core (") + kStepNames[failure.step] +
-                "): " + std::strerror(failure.error);
+        error = failure.step == kExecStep
+                    ? ExecRefusal(program, failure.error)
+                    : std::string("cannot start the tunnel core (") + kStepNames[failure.step] +
+                          "): " + std::strerror(failure.error);
         return -1;
     }
     return child;

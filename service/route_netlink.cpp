@@ -47,6 +47,8 @@ Rule BuildRule(const RuleChange& change) {
         rtnl_rule_set_mark(rule.get(), change.fwmark);
         rtnl_rule_set_mask(rule.get(), 0xFFFFFFFF);
     }
+    if (change.port != 0)
+        rtnl_rule_set_dport(rule.get(), change.port);
     if (!change.destination.empty()) {
         Address destination = ParseAddress(change.destination, change.family);
         if (!destination || rtnl_rule_set_dst(rule.get(), destination.get()) != 0)

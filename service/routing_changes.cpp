@@ -37,6 +37,7 @@ TunnelRouting PlanTunnelRouting(const std::string& host, const std::vector<IpAdd
     for (const IpAddress& address : server)
         changes.push_back(
             RuleChange{address.family, exempt, HostPrefix(address), false, RT_TABLE_MAIN});
+    changes.push_back(RuleChange{AF_INET6, exempt - 1, "fe80::/10", true, 0, 0, 53});
     changes.push_back(RuleChange{AF_INET6, exempt, "fe80::/10", false, RT_TABLE_MAIN});
     if (layout.directMark != 0) {
         for (int family : {AF_INET, AF_INET6})
@@ -58,7 +59,8 @@ json ToJson(const TunnelRouting& routing) {
                                {"destination", rule->destination},
                                {"unreachable", rule->unreachable},
                                {"table", rule->table},
-                               {"fwmark", rule->fwmark}});
+                               {"fwmark", rule->fwmark},
+                               {"port", rule->port}});
         } else {
             const auto& route = std::get<RouteChange>(change);
             changes.push_back({{"kind", "route"},
@@ -78,12 +80,12 @@ std::optional<TunnelRouting> TunnelRoutingFromJson(const json& document) {
             if (!family)
                 return std::nullopt;
             if (change.at("kind") == "rule") {
-                routing.changes.push_back(RuleChange{*family, change.at("priority").get<uint32_t>(),
-                                                     change.at("destination").get<std::string>(),
-                                                     change.at("unreachable").get<bool>(),
-                                                     change.at("table").get<uint32_t>(),
-                                                     // Records from before marks held none.
-                                                     change.value("fwmark", 0u)});
+                routing.changes.push_back(RuleChange{
+                    *family, change.at("priority").get<uint32_t>(),
+                    change.at("destination").get<std::string>(),
+                    change.at("unreachable").get<bool>(), change.at("table").get<uint32_t>(),
+                    // Records from before marks held none.
+                    change.value("fwmark", 0u), change.value("port", uint16_t{0})});
             } else if (change.at("kind") == "route") {
                 routing.changes.push_back(RouteChange{*family, change.at("table").get<uint32_t>(),
                                                       change.at("device").get<std::string>()});
@@ -102,6 +104,7 @@ std::string Describe(const RoutingChange& change) {
         return "rule " + std::to_string(rule->priority) + " " + FamilyName(rule->family) + " to " +
                (rule->destination.empty() ? "all" : rule->destination) +
                (rule->fwmark ? " fwmark " + std::to_string(rule->fwmark) : "") +
+               (rule->port ? " port " + std::to_string(rule->port) : "") +
                (rule->unreachable ? " unreachable" : " lookup " + std::to_string(rule->table));
     }
     const auto& route = std::get<RouteChange>(change);

@@ -12,8 +12,8 @@
 namespace vesk::service {
 
 // A policy rule: traffic of `family` to `destination` (every destination when empty), and
-// only traffic carrying the firewall mark `fwmark` when that is not 0, is looked up in `table`,
-// or refused as unreachable.
+// only traffic carrying the firewall mark `fwmark` when that is not 0, and only to port
+// `port` when that is not 0, is looked up in `table`, or refused as unreachable.
 struct RuleChange {
     int family = 0;  // AF_INET or AF_INET6
     uint32_t priority = 0;
@@ -21,6 +21,7 @@ struct RuleChange {
     bool unreachable = false;
     uint32_t table = 0;
     uint32_t fwmark = 0;
+    uint16_t port = 0;
 
     bool operator==(const RuleChange&) const = default;
 };
@@ -58,6 +59,9 @@ struct IpAddress {
 };
 
 // The routing of a whole-traffic tunnel whose core connects to `server`:
+//   priority-1   IPv6 DNS (port 53) to link-local addresses: unreachable, so that a resolver
+//                on the link is not asked past the tunnel (the system asks its others, whose
+//                queries the tunnel carries);
 //   priority     to each server address (and IPv6 link-local), and for both families what
 //                carries the direct mark: the main table, so the core's own connections keep
 //                the physical route;

@@ -22,6 +22,9 @@ public:
     // could not be removed.
     bool RemoveLeftovers();
 
+    // Routes all traffic through the tunnel, except to `host`. A start that replaces an earlier
+    // one puts the new routing in place before it takes back what the old one alone had;
+    // when it fails, the earlier routing stays (and the reply says so).
     HelperReply Start(const std::string& host);
     HelperReply Stop(const std::string& host);
 
@@ -30,6 +33,10 @@ private:
     // something stayed.
     std::optional<std::string> TakeBack(const TunnelRouting& routing);
     std::optional<std::string> Apply(const TunnelRouting& routing);
+    // From the active `old` routing to `routing`, never without the kill switch.
+    std::optional<std::string> Replace(const TunnelRouting& old, const TunnelRouting& routing);
+    // Removes the changes in reverse order; the first failure.
+    std::optional<std::string> Remove(const std::vector<RoutingChange>& changes);
     bool WaitForDevice();
 
     RouteNetlink& netlink_;

@@ -126,6 +126,13 @@ MethodResult V2RayChannelHandler::RunHelper(const ChannelArguments& arguments) {
         ParseLeadingInt32(arguments.Text("timeoutMs", "30000")).value_or(kDefaultHelperTimeoutMs);
     if (timeoutMs <= 0)
         timeoutMs = kDefaultHelperTimeoutMs;
+    // The routing must keep out of the tunnel the address the core dials, not whatever the
+    // name resolves to by the time the service looks it up.
+    if (std::optional<std::string> address = engine_.DialedAddress(serverHost)) {
+        log_.AppendNativeLog("[v2ray_channel] " + action + " for " + serverHost + " at " +
+                             *address);
+        serverHost = *address;
+    }
     // Assigned, not passed to Success(): GCC 12 misreads that move of a map as uninitialised.
     MethodResult answer = MethodResult::Success();
     answer.value = helper_.Run(action, serverHost, timeoutMs).ToMap();

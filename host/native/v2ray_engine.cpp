@@ -3,8 +3,10 @@
 #include <exception>
 
 #include "host/native/core_record.h"
+#include "host/native/dialed_server.h"
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
+#include "host/native/tunnel_dns.h"
 #include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "host/platform/process.h"
@@ -56,6 +58,15 @@ bool V2RayEngine::Start(const std::string& configuration, const AppRules& rules)
             directMark = service::kDirectTrafficMark;
         lastConfiguration_ =
             BuildRuntimeConfig(configuration, rules.mode, rules.applications, directMark);
+        // The service's routing keeps one address out of the tunnel: the core must dial that.
+        if (service_) {
+            dialed_ = PinServerAddress(lastConfiguration_, dialed_);
+            std::vector<std::string> refused;
+            lastConfiguration_ = AnswerDnsInCore(lastConfiguration_, refused);
+            for (const std::string& resolver : refused)
+                log_.AppendNativeLog(kLogPrefix + "resolver " + resolver +
+                                     " is no IP address; not used");
+        }
     } catch (const std::exception& error) {
         lastError_ = error.what();
         log_.AppendNativeLog(kLogPrefix + "config build failed: " + lastError_);
@@ -69,6 +80,9 @@ bool V2RayEngine::Start(const std::string& configuration, const AppRules& rules)
         log_.AppendNativeLog(kLogPrefix + "failed to write config file");
         return false;
     }
+    if (dialed_ && dialed_->host != dialed_->address)
+        log_.AppendNativeLog(kLogPrefix + "server " + dialed_->host + " dialed at " +
+                             dialed_->address);
     if (service_)
         return StartThroughService(rules.chosenByUser);
 
@@ -97,6 +111,12 @@ bool V2RayEngine::Start(const std::string& configuration, const AppRules& rules)
                  (exitCode ? std::to_string(*exitCode) : std::string("unknown"));
     log_.AppendNativeLog(kLogPrefix + lastError_);
     return false;
+}
+
+std::optional<std::string> V2RayEngine::DialedAddress(const std::string& host) const {
+    if (dialed_ && dialed_->host == host)
+        return dialed_->address;
+    return std::nullopt;
 }
 
 bool V2RayEngine::Stop() {

@@ -8,6 +8,7 @@
 
 #include "host/native/app_rules.h"
 #include "host/native/core_service_client.h"
+#include "host/native/dialed_server.h"
 #include "host/platform/paths.h"
 
 namespace vesk::platform {
@@ -48,9 +49,10 @@ struct V2RayEngineOptions {
 
 // Owns the tunnel core: rewrites the configuration for the split-tunnelling rules, writes it,
 // launches the core on it (or has the privileged service do so: then the core's own
-// connections carry the service's direct mark, and the core runs as the user when the rules
-// name programs the user chose) and ends it again. Failures
-// are reported by a false result and kept in LastError. Used from one thread at a time.
+// connections carry the service's direct mark, it dials its server at an address resolved
+// here, and it runs as the user when the rules name programs the user chose) and ends it
+// again. Failures are reported by a false result and kept in LastError. Used from one thread
+// at a time.
 class V2RayEngine {
 public:
     // Takes over a core that an earlier host process launched from the same configuration
@@ -68,6 +70,10 @@ public:
     EngineStatus Status();
     // Restarts a running core with new rules and answers that start's result; true otherwise.
     bool SetAppRules(const AppRules& rules);
+
+    // The address the core was told to dial for the server `host` of the last start through
+    // the service; none when that start named no such host or dialed it as given.
+    std::optional<std::string> DialedAddress(const std::string& host) const;
 
     std::string LastError() const { return lastError_; }
     std::string LastNativeResponse() const { return lastNativeResponse_; }
@@ -91,6 +97,7 @@ private:
     std::string lastError_;
     std::string lastNativeResponse_;
     std::string lastConfiguration_;
+    std::optional<DialedServer> dialed_;
 };
 
 }  // namespace vesk::host

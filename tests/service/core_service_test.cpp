@@ -15,9 +15,12 @@
 
 #include "host/native/core_service_client.h"
 #include "host/native/helper_pipe_client.h"
+#include "host/native/helper_routing.h"
 #include "host/native/native_log.h"
 #include "host/native/runtime_config.h"
+#include "host/native/v2ray_channel_handler.h"
 #include "host/native/v2ray_engine.h"
+#include "host/platform/file_access.h"
 #include "host/platform/helper_exchange.h"
 #include "service/direct_traffic_mark.h"
 #include "tests/support/cannot_run_here.h"
@@ -470,6 +473,20 @@ TEST_F(CoreService, CoreRunAsTheCallerIsTheirsToEndButNotToLookInto) {
     EXPECT_NE(service_->Log().find("ended, signal 9"), std::string::npos) << service_->Log();
 }
 
+// Asks the stand-in core for the connections its steering names (SIGUSR1); its report once
+// it holds `member`, or the last one read after a minute.
+json ConnectionsOnRequest(pid_t core, const std::string& reportFolder, const char* member) {
+    ::kill(core, SIGUSR1);
+    json seen;
+    WaitUntil(
+        [&] {
+            seen = StandinCoreReport(reportFolder);
+            return seen.contains(member);
+        },
+        std::chrono::seconds(60));
+    return seen;
+}
+
 struct DirectRouting {
     const char* name;
     bool keepMarkRule;
@@ -504,20 +521,207 @@ TEST_F(CoreService, DirectConnectionsOfTheCoreLeaveOverTheUplinkNotTheTunnel) {
                       .find(routing.keepMarkRule ? "dev vup0" : kTunnelDevice),
                   std::string::npos);
 
-        ::kill(service_->CorePid(), SIGUSR1);
-        json seen;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                seen = StandinCoreReport(report.Path());
-                return seen.contains("direct");
-            },
-            std::chrono::seconds(60)));
+        json seen = ConnectionsOnRequest(service_->CorePid(), report.Path(), "direct");
+        ASSERT_TRUE(seen.contains("direct"));
         EXPECT_EQ(seen["direct"]["mark"], service::kDirectTrafficMark);
         EXPECT_EQ(seen["direct"]["reached"], routing.reached) << seen.dump();
         EXPECT_TRUE(Client().Stop().ok);
         EXPECT_EQ(host::RunHelperAction(service_->Endpoint(), "stop", kServer, 30000).exitCode, 0);
         EXPECT_EQ(RoutingSnapshot(), withUplinkHost) << "the mark's rule stayed";
     }
+}
+
+// The host's "v2ray" channel as on Linux, over the service: starts the core and relays the
+// routing requests, as the application asks them.
+class HostChannel {
+public:
+    explicit HostChannel(const std::string& endpoint)
+        : engine_(log_, Options(endpoint, folder_.Path())),
+          helper_(endpoint, folder_.Path()),
+          handler_(engine_, log_, helper_, "/usr/bin/vesk_vpn") {}
+
+    // The core's start; the error's words when it failed.
+    std::optional<std::string> Start(const json& document) {
+        channel::MethodResult result =
+            handler_.Handle({"start", channel::EncodableMap{{"config_data", document.dump()},
+                                                            {"apps_filter_mode", "block"}}});
+        return result.IsSuccess() ? std::nullopt : std::optional(result.errorMessage);
+    }
+    // Whether the service carried out the routing request for `host`.
+    bool Helper(const std::string& action, const std::string& host) {
+        channel::MethodResult result = handler_.Handle(
+            {"runHelper", channel::EncodableMap{{"action", action}, {"serverHost", host}}});
+        const auto* answer = result.value.TryGet<channel::EncodableMap>();
+        return answer && answer->at("ok") == channel::EncodableValue(true);
+    }
+    void Stop() { handler_.Handle({"stop", {}}); }
+
+private:
+    static host::V2RayEngineOptions Options(const std::string& endpoint,
+                                            const std::string& folder) {
+        host::V2RayEngineOptions options{{}, folder};
+        options.coreService = endpoint;
+        return options;
+    }
+
+    TempFolder folder_{"vesk-host"};
+    host::NativeLog log_{folder_.Path(host::NativeLog::kFileName)};
+    host::V2RayEngine engine_;
+    host::HelperRouting helper_;
+    host::V2RayChannelHandler handler_;
+};
+
+// A tunnel configuration as the application builds it for the server `host`:`port`.
+json ConfigForServer(const std::string& host, int port, const json& standin = nullptr) {
+    json document = SampleTunnelConfigDocument(standin);
+    document["inbounds"][0]["settings"]["name"] = kTunnelDevice;
+    document["outbounds"][0]["settings"]["vnext"][0]["address"] = host;
+    document["outbounds"][0]["settings"]["vnext"][0]["port"] = port;
+    return document;
+}
+
+// The server the core was told to dial, from the configuration the service gave it.
+std::string DialedByCore(const std::string& configPath) {
+    json config = json::parse(platform::ReadWholeFile(configPath).value_or("{}"), nullptr, false);
+    for (const json& outbound : config.value("outbounds", json::array())) {
+        if (outbound.value("tag", "") == "proxy")
+            return outbound["settings"]["vnext"][0].value("address", "");
+    }
+    return "";
+}
+
+// The core resolves a server's name when traffic arrives, and by then the routing sends its
+// unmarked query into the tunnel, towards a server it cannot reach yet: the host resolves the
+// name before the start, and the core dials, and the routing exempts, that one address.
+TEST_F(CoreService, ACoreWhoseServerHasANameReachesIt) {
+    ASSERT_EQ(UseNameServer("198.18.0.1"), std::nullopt);
+    UplinkHost server(kServer);
+    ASSERT_FALSE(server.Endpoint().empty()) << server.Problem();
+    TestNameServer* names = server.ServeNames({{"vpn.vesk.test", {kServer}}});
+    const std::string withServer = RoutingSnapshot();
+    StartService();
+    ReportFolder report;
+    HostChannel host(service_->Endpoint());
+
+    ASSERT_EQ(host.Start(ConfigForServer("vpn.vesk.test", server.Port(),
+                                         {{"reportFolder", report.Path()}, {"dialServer", true}})),
+              std::nullopt);
+    ASSERT_TRUE(host.Helper("start", "vpn.vesk.test")) << service_->Log();
+    const int questions = names->QuestionsFor("vpn.vesk.test");
+    json seen = ConnectionsOnRequest(service_->CorePid(), report.Path(), "server");
+    ASSERT_TRUE(seen.contains("server"));
+    EXPECT_EQ(seen["server"]["dialed"], kServer) << seen.dump();
+    EXPECT_EQ(seen["server"]["reached"], true) << seen.dump();
+    EXPECT_EQ(names->QuestionsFor("vpn.vesk.test"), questions)
+        << "the core looked the name up itself";
+
+    host.Stop();
+    EXPECT_TRUE(host.Helper("stop", "vpn.vesk.test"));
+    EXPECT_EQ(RoutingSnapshot(), withServer);
+}
+
+struct ServerAddressCase {
+    const char* name;
+    std::string host;  // as the server record gives it
+    std::vector<std::string> records;
+    // What the core may be told to dial (any one of them); none: the connect fails with
+    // `failure`.
+    std::vector<std::string> dialable;
+    std::string failure = "";
+};
+
+TEST_F(CoreService, TheCoreDialsOneUsableAddressOfItsServerAndOnlyThatOneBypassesTheTunnel) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 28; ++i)
+        many.push_back("203.0.113." + std::to_string(i));
+    const std::vector<ServerAddressCase> cases = {
+        {"a name with an IPv4 address", "v4.vesk.test", {kServer}, {kServer}},
+        {"a name with an IPv6 address", "v6.vesk.test", {"2001:db8:7::7"}, {"2001:db8:7::7"}},
+        {"a name with both",
+         "both.vesk.test",
+         {kServer, "2001:db8:7::7"},
+         {kServer, "2001:db8:7::7"}},
+        {"a name with many addresses", "many.vesk.test", many, many},
+        {"an IPv4 address", "203.0.113.9", {}, {"203.0.113.9"}},
+        {"an IPv6 address", "2001:db8:7::9", {}, {"2001:db8:7::9"}},
+        {"a name that does not resolve",
+         "none.vesk.test",
+         {},
+         {},
+         "the server name none.vesk.test does not resolve (Name or service not known)"},
+        {"a name of this machine",
+         "loop.vesk.test",
+         {"127.0.0.1"},
+         {},
+         "the server name loop.vesk.test resolves to no address a tunnel can connect to "
+         "(127.0.0.1)"},
+        {"a name of no machine",
+         "zero.vesk.test",
+         {"0.0.0.0"},
+         {},
+         "the server name zero.vesk.test resolves to no address a tunnel can connect to "
+         "(0.0.0.0)"},
+        {"the loopback address",
+         "127.0.0.1",
+         {},
+         {},
+         "the server address 127.0.0.1 is not one a tunnel can connect to"},
+    };
+    ASSERT_EQ(UseNameServer("198.18.0.1"), std::nullopt);
+    UplinkHost uplink("192.0.2.80");
+    ASSERT_FALSE(uplink.Endpoint().empty()) << uplink.Problem();
+    TestNameServer::Records records;
+    for (const ServerAddressCase& server : cases) {
+        if (!server.records.empty())
+            records[server.host] = server.records;
+    }
+    TestNameServer* names = uplink.ServeNames(records);
+    const std::string withUplink = RoutingSnapshot();
+    StartService();
+    HostChannel host(service_->Endpoint());
+
+    for (const ServerAddressCase& server : cases) {
+        SCOPED_TRACE(server.name);
+        std::optional<std::string> failed = host.Start(ConfigForServer(server.host, 443));
+        if (server.dialable.empty()) {
+            EXPECT_EQ(failed, server.failure);
+            EXPECT_FALSE(Client().Status().running);
+            EXPECT_EQ(RoutingSnapshot(), withUplink);
+            continue;
+        }
+        ASSERT_EQ(failed, std::nullopt);
+        ASSERT_TRUE(host.Helper("start", server.host)) << service_->Log();
+        const std::string dialed = DialedByCore(service_->CoreConfigPath());
+        EXPECT_NE(std::find(server.dialable.begin(), server.dialable.end(), dialed),
+                  server.dialable.end())
+            << dialed;
+        for (const std::string& address : server.dialable) {
+            // The unmarked traffic of any other address goes into the tunnel or nowhere.
+            bool exempt = RouteTo(address).find("dev vup0") != std::string::npos;
+            EXPECT_EQ(exempt, address == dialed) << address;
+        }
+        EXPECT_NE(RouteTo("192.0.2.80").find(kTunnelDevice), std::string::npos);
+        host.Stop();
+        EXPECT_TRUE(host.Helper("stop", server.host));
+        EXPECT_EQ(RoutingSnapshot(), withUplink);
+    }
+    EXPECT_EQ(names->QuestionsFor("203.0.113.9"), 0) << "an address was looked up";
+}
+
+// A core package may give the program file capabilities; the confined launch grants
+// CAP_NET_ADMIN alone, so the kernel refuses such a program. The user is told why, and what
+// to do, not an exit code.
+TEST_F(CoreService, SaysWhyACoreWithFileCapabilitiesCannotStart) {
+    const std::string core = InstallCoreForService(coreFolder_);
+    ASSERT_EQ(std::system(("setcap cap_net_admin,cap_net_raw+ep " + core).c_str()), 0);
+    StartService(core, account_->Name());
+    HostChannel host(service_->Endpoint());
+    EXPECT_EQ(host.Start(ConfigForServer(kServer, 443)),
+              "the tunnel core " + core +
+                  " carries file capabilities (cap_net_admin,cap_net_raw=ep) that the service "
+                  "does not grant, so it cannot start; remove them with \"setcap -r " +
+                  core + "\" (the service gives the core what it needs)");
+    EXPECT_FALSE(CoreEverStarted());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include "host/native/helper_pipe_client.h"
 #include "host/platform/file_access.h"
@@ -117,6 +119,14 @@ protected:
                   std::string::npos);
         EXPECT_EQ(RouteTo("2001:db8:ffff::1"), "") << "IPv6 bypasses the tunnel";
         EXPECT_EQ(RouteTo("2001:db8::1"), "") << "IPv6 bypasses the tunnel";
+        // The link's own IPv6 stays on the link, but not a resolver there.
+        auto onLink = [](const char* port) {
+            return RunIp({"-6", "route", "get", "fe80::1", "oif", kUplinkDevice, "ipproto", "udp",
+                          "dport", port})
+                .first;
+        };
+        EXPECT_EQ(onLink("547"), 0);
+        EXPECT_NE(onLink("53"), 0) << "DNS to a resolver on the link bypasses the tunnel";
     }
 
     std::string before_;
@@ -201,6 +211,61 @@ TEST_F(TunnelRouting, SecondStartReplacesTheFirst) {
     EXPECT_NE(RouteTo("203.0.113.9").find("dev " + std::string(kTunnelDevice)), std::string::npos)
         << "the first server keeps its exemption";
     EXPECT_EQ(Ask("stop", kServer).exitCode, 0);
+    EXPECT_EQ(RoutingSnapshot(), withCore);
+}
+
+// Looks, again and again until it goes, where the kernel would send unmarked traffic to
+// `address`; counts the looks and those that found the uplink.
+class UplinkWatch {
+public:
+    explicit UplinkWatch(std::string address)
+        : thread_([this, address] {
+              while (!stopping_) {
+                  ++looks_;
+                  if (RouteTo(address).find("dev vup0") != std::string::npos)
+                      ++leaks_;
+              }
+          }) {}
+    ~UplinkWatch() {
+        stopping_ = true;
+        thread_.join();
+    }
+    int Looks() const { return looks_; }
+    int Leaks() const { return leaks_; }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> looks_{0}, leaks_{0};
+    std::thread thread_;
+};
+
+// From the first "start" to the "stop", nothing has a way around the tunnel: not while a start
+// replaces the routing with a server's, nor when one for a name that does not resolve fails.
+TEST_F(TunnelRouting, AReplacingStartNeverOpensAWayAroundTheTunnel) {
+    // Asked through the tunnel, the uplink's resolver answers nothing: a second at most.
+    ASSERT_EQ(UseNameServer("198.18.0.1"), std::nullopt);
+    TunnelCore core;
+    StartService();
+    const std::string withCore = RoutingSnapshot();
+    ASSERT_TRUE(Ask("start", kServer).ok);
+    const std::string tunnel = RoutingSnapshot();
+    {
+        UplinkWatch watch(kOutside);
+        HelperResult failed = Ask("start", "nowhere.vesk.test");
+        EXPECT_EQ(failed.exitCode, 3) << failed.message;
+        EXPECT_NE(failed.message.find("the tunnel routing for 203.0.113.7 stays in place"),
+                  std::string::npos)
+            << failed.message;
+        EXPECT_EQ(RoutingSnapshot(), tunnel);
+
+        HelperResult moved = Ask("start", "203.0.113.9");
+        EXPECT_TRUE(moved.ok) << moved.message;
+        EXPECT_GT(watch.Looks(), 3);
+        EXPECT_EQ(watch.Leaks(), 0);
+    }
+    EXPECT_NE(RouteTo("203.0.113.9").find("dev vup0"), std::string::npos);
+    EXPECT_NE(RouteTo(kServer).find(kTunnelDevice), std::string::npos) << "the old exemption";
+    EXPECT_EQ(Ask("stop", "203.0.113.9").exitCode, 0);
     EXPECT_EQ(RoutingSnapshot(), withCore);
 }
 

@@ -7,7 +7,8 @@ namespace vesk::testing {
 
 // A tunnel configuration document like the application sends: TUN inbound, a VLESS proxy
 // with REALITY, the two auxiliary outbounds, DNS, log and policy. `standin` (when not null) is
-// added for the stand-in core to read.
+// added for the stand-in core to read. The server is given by address: a name would have to
+// resolve wherever the tests run.
 inline nlohmann::json SampleTunnelConfigDocument(const nlohmann::json& standin = nullptr) {
     nlohmann::json document = nlohmann::json::parse(R"({
       "log": {"loglevel": "warning"},
@@ -19,7 +20,7 @@ inline nlohmann::json SampleTunnelConfigDocument(const nlohmann::json& standin =
       }],
       "outbounds": [
         {"tag": "proxy", "protocol": "vless",
-         "settings": {"vnext": [{"address": "nl-1.example.net", "port": 443,
+         "settings": {"vnext": [{"address": "203.0.113.7", "port": 443,
            "users": [{"id": "5f0c4c34-8a4b-4d2e-9a76-1b9f7c0de111", "encryption": "none",
                       "flow": "xtls-rprx-vision", "email": "device-42@example.net"}]}]},
          "streamSettings": {"network": "tcp", "security": "reality",

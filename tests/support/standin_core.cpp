@@ -24,7 +24,10 @@
 // direct connection to the steering member "directTo" ("a.b.c.d:port", waiting at most
 // "directWaitMs", default 20000) with the mark of its direct outbound
 // (streamSettings.sockopt.mark), as its freedom outbound would, and adds "direct": {"to",
-// "mark", "reached"} to the report.
+// "mark", "reached"} to the report. With the steering member "dialServer": true it also
+// connects to its proxy outbound's server (settings.vnext[0]) as the real core does when
+// traffic arrives, resolving a name with the system's resolver, unmarked (DialsServer), and
+// adds "server": {"host", "dialed", "reached"}.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -59,15 +62,17 @@ bool LooksLikeRuntimeConfig(const json& document) {
     const json& outbounds = document["outbounds"];
     if (!routing.is_object() || routing.value("domainStrategy", json()) != "IPIfNonMatch" ||
         !routing.contains("rules") || !routing["rules"].is_array() || routing["rules"].empty() ||
-        !outbounds.is_array() || outbounds.size() != 3)
+        !outbounds.is_array())
         return false;
-    std::set<std::string> tags;
+    std::multiset<std::string> tags;
     for (const json& outbound : outbounds) {
         if (!outbound.is_object() || !outbound.contains("tag") || !outbound["tag"].is_string())
             return false;
         tags.insert(outbound["tag"].get<std::string>());
     }
-    return tags == std::set<std::string>{"block", "direct", "proxy"};
+    // The host adds the one answering DNS where the service runs the core.
+    tags.erase("dns-out");
+    return tags == std::multiset<std::string>{"block", "direct", "proxy"};
 }
 
 std::string WorkingFolder() {
@@ -120,16 +125,20 @@ json ProcessesInSight(const json& document) {
     return seen;
 }
 
-// The direct connection the steering asks for, made on each SIGUSR1 and added to the report;
-// never returns.
-[[noreturn]] void ConnectDirectOnRequest(const json& document, const json& steering, json seen,
-                                         const std::string& reportPath) {
-    std::optional<uint32_t> mark;
+// The mark the outbound tagged `tag` puts on its connections (streamSettings.sockopt.mark).
+std::optional<uint32_t> MarkOf(const json& document, const std::string& tag) {
     for (const json& outbound : document["outbounds"]) {
         json sockopt = outbound.value("streamSettings", json::object()).value("sockopt", json());
-        if (outbound["tag"] == "direct" && sockopt.is_object() && sockopt.contains("mark"))
-            mark = sockopt["mark"].get<uint32_t>();
+        if (outbound["tag"] == tag && sockopt.is_object() && sockopt.contains("mark"))
+            return sockopt["mark"].get<uint32_t>();
     }
+    return std::nullopt;
+}
+
+// The connections the steering asks for, made on each SIGUSR1 and added to the report; never
+// returns.
+[[noreturn]] void ConnectOnRequest(const json& document, const json& steering, json seen,
+                                   const std::string& reportPath) {
     std::string target = steering.value("directTo", std::string());
     auto limit = std::chrono::milliseconds(steering.value("directWaitMs", 20000));
     sigset_t request;
@@ -138,9 +147,24 @@ json ProcessesInSight(const json& document) {
     for (;;) {
         int signal = 0;
         ::sigwait(&request, &signal);
-        seen["direct"] = {{"to", target},
-                          {"mark", mark ? json(*mark) : json()},
-                          {"reached", vesk::testing::ConnectsMarked(target, mark, limit)}};
+        if (!target.empty()) {
+            std::optional<uint32_t> mark = MarkOf(document, "direct");
+            seen["direct"] = {{"to", target},
+                              {"mark", mark ? json(*mark) : json()},
+                              {"reached", vesk::testing::ConnectsMarked(target, mark, limit)}};
+        }
+        if (steering.value("dialServer", false)) {
+            json server;
+            for (const json& outbound : document["outbounds"]) {
+                if (outbound["tag"] == "proxy")
+                    server = outbound["settings"]["vnext"][0];
+            }
+            auto [dialed, reached] = vesk::testing::DialsServer(
+                server["address"].get<std::string>(), server["port"].get<int>(),
+                MarkOf(document, "proxy"), limit);
+            seen["server"] = {
+                {"host", server["address"]}, {"dialed", dialed}, {"reached", reached}};
+        }
         vesk::platform::WriteWholeFile(reportPath, seen.dump());
     }
 }
@@ -202,7 +226,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef __linux__
-    ConnectDirectOnRequest(document, steering, seen, reportPath);
+    ConnectOnRequest(document, steering, seen, reportPath);
 #endif
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));

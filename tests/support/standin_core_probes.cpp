@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -55,6 +56,25 @@ bool Names(const std::string& program, const fs::path& executable) {
                                                   : executable.filename() == program;
 }
 
+bool ConnectsMarkedTo(const sockaddr* target, socklen_t size, std::optional<uint32_t> mark,
+                      std::chrono::milliseconds limit) {
+    int fd = ::socket(target->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool marked = !mark || ::setsockopt(fd, SOL_SOCKET, SO_MARK, &*mark, sizeof *mark) == 0;
+    bool connected = marked && ::connect(fd, target, size) == 0;
+    if (marked && !connected && errno == EINPROGRESS) {
+        pollfd entry{fd, POLLOUT, 0};
+        int problem = 0;
+        socklen_t problemSize = sizeof problem;
+        connected = ::poll(&entry, 1, static_cast<int>(limit.count())) == 1 &&
+                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &problemSize) == 0 &&
+                    problem == 0;
+    }
+    ::close(fd);
+    return connected;
+}
+
 }  // namespace
 
 bool SeesSocketsOf(const std::string& program) {
@@ -80,21 +100,27 @@ bool ConnectsMarked(const std::string& endpoint, std::optional<uint32_t> mark,
         ::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &target.sin_addr) != 1)
         return false;
     target.sin_port = htons(static_cast<uint16_t>(std::stoi(endpoint.substr(colon + 1))));
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    bool marked = !mark || ::setsockopt(fd, SOL_SOCKET, SO_MARK, &*mark, sizeof *mark) == 0;
-    bool connected =
-        marked && ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
-    if (marked && !connected && errno == EINPROGRESS) {
-        pollfd entry{fd, POLLOUT, 0};
-        int problem = 0;
-        socklen_t size = sizeof problem;
-        connected = ::poll(&entry, 1, static_cast<int>(limit.count())) == 1 &&
-                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &size) == 0 && problem == 0;
-    }
-    ::close(fd);
-    return connected;
+    return ConnectsMarkedTo(reinterpret_cast<sockaddr*>(&target), sizeof target, mark, limit);
+}
+
+std::pair<std::string, bool> DialsServer(const std::string& host, int port,
+                                         std::optional<uint32_t> mark,
+                                         std::chrono::milliseconds limit) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        return {"", false};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw =
+        found->ai_family == AF_INET6
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+            : &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::inet_ntop(found->ai_family, raw, text, sizeof text);
+    bool reached = ConnectsMarkedTo(found->ai_addr, found->ai_addrlen, mark, limit);
+    ::freeaddrinfo(found);
+    return {text, reached};
 }
 
 }  // namespace vesk::testing

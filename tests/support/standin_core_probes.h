@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vesk::testing {
 
@@ -22,5 +23,14 @@ bool SeesSocketsOf(const std::string& program);
 // `limit`.
 bool ConnectsMarked(const std::string& endpoint, std::optional<uint32_t> mark,
                     std::chrono::milliseconds limit);
+
+// Connects to the server `host` (a name or an address) on TCP `port` as the real core's proxy
+// outbound does: the name is resolved with the system's resolver, whose queries carry no mark
+// (the core cannot put its mark on them), then the first address is dialed from a socket
+// carrying `mark`. The address dialed ("" when the name did not resolve) and whether the
+// connection was made within `limit`.
+std::pair<std::string, bool> DialsServer(const std::string& host, int port,
+                                         std::optional<uint32_t> mark,
+                                         std::chrono::milliseconds limit);
 
 }  // namespace vesk::testing

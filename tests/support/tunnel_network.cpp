@@ -143,11 +143,12 @@ UplinkHost::UplinkHost(const std::string& address) {
                         "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(far)})
                          .first == 0 &&
                  ::setns(far, CLONE_NEWNET) == 0;
-    for (const auto& command :
-         std::vector<std::vector<std::string>>{{"link", "set", "lo", "up"},
-                                               {"link", "set", "vgw0", "up"},
-                                               {"address", "add", "198.18.0.1/24", "dev", "vgw0"},
-                                               {"address", "add", address + "/32", "dev", "lo"}})
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"link", "set", "lo", "up"},
+             {"link", "set", "vgw0", "up"},
+             {"address", "add", "198.18.0.1/24", "dev", "vgw0"},
+             {"-6", "address", "add", "2001:db8::1/64", "dev", "vgw0", "nodad"},
+             {"address", "add", address + "/32", "dev", "lo"}})
         ready = ready && RunIp(command).first == 0;
     sockaddr_in any{};
     any.sin_family = AF_INET;
@@ -156,6 +157,13 @@ UplinkHost::UplinkHost(const std::string& address) {
     ready = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&any), size) == 0 &&
             ::listen(listener_, 16) == 0 &&
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&any), &size) == 0;
+    sockaddr_in resolver{};
+    resolver.sin_family = AF_INET;
+    resolver.sin_port = htons(53);
+    ::inet_pton(AF_INET, "198.18.0.1", &resolver.sin_addr);
+    nameSocket_ = ready ? ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0) : -1;
+    ready = nameSocket_ >= 0 &&
+            ::bind(nameSocket_, reinterpret_cast<sockaddr*>(&resolver), sizeof resolver) == 0;
     if (ready)
         endpoint_ = address + ":" + std::to_string(ntohs(any.sin_port));
     else
@@ -169,7 +177,10 @@ UplinkHost::UplinkHost(const std::string& address) {
 }
 
 UplinkHost::~UplinkHost() {
-    // The listener holds the namespace; with it goes the veth end, and with that the uplink.
+    // The sockets hold the namespace; with it goes the veth end, and with that the uplink.
+    names_.reset();
+    if (nameSocket_ >= 0)
+        ::close(nameSocket_);
     if (listener_ >= 0)
         ::close(listener_);
 }
@@ -228,6 +239,41 @@ size_t UplinkLeakCounter::Leaks() {
         }
     }
     return leaks_;
+}
+
+int UplinkHost::Port() const {
+    return std::atoi(endpoint_.substr(endpoint_.rfind(':') + 1).c_str());
+}
+
+TestNameServer* UplinkHost::ServeNames(TestNameServer::Records records) {
+    if (endpoint_.empty())
+        return nullptr;
+    names_ = std::make_unique<TestNameServer>(nameSocket_, std::move(records));
+    nameSocket_ = -1;  // the server's now
+    return names_.get();
+}
+
+std::optional<std::string> UseNameServer(const std::string& address) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        return std::string("a mount namespace of our own: ") + std::strerror(errno);
+    char file[] = "/tmp/vesk-resolv-XXXXXX";
+    int fd = ::mkstemp(file);
+    if (fd < 0)
+        return std::string("mkstemp: ") + std::strerror(errno);
+    const std::string text = "nameserver " + address + "\noptions timeout:1 attempts:1\n";
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    // One an earlier test bound here is gone with its file: a mount over it would fail.
+    while (::umount2("/etc/resolv.conf", MNT_DETACH) == 0) {
+    }
+    // Every account reads it, the core's too.
+    bool bound = written && ::chmod(file, 0644) == 0 &&
+                 ::mount(file, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    std::string error = std::strerror(errno);
+    ::unlink(file);
+    if (!bound)
+        return "binding /etc/resolv.conf: " + error;
+    return std::nullopt;
 }
 
 std::string InstallCoreForService(const TempFolder& folder) {

@@ -8,6 +8,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_name_server.h"
 
 namespace vesk::testing {
 
@@ -34,10 +35,16 @@ std::string RoutingSnapshot();
 // mark `mark` when that is not 0; empty when it has no route (unreachable).
 std::string RouteTo(const std::string& address, uint32_t mark = 0);
 
+// Makes the system's resolver of this process and the programs it starts from then on ask the
+// DNS server at `address` only (once, answers within a second): /etc/resolv.conf is bound over
+// in the process's mount namespace (one of its own, made when needed), leaving the system's
+// file as it is. Needs root and no other thread yet; the reason on failure.
+std::optional<std::string> UseNameServer(const std::string& address);
+
 // A host out on the network, reached only over the uplink: the far end of the uplink's veth
-// pair is moved into a network namespace of its own, becomes the router 198.18.0.1 there and
-// holds `address`, where a TCP port listens (the kernel completes connections to it). Needs the
-// test network; the namespace goes with the object.
+// pair is moved into a network namespace of its own, becomes the router 198.18.0.1 (and
+// 2001:db8::1) there and holds `address`, where a TCP port listens (the kernel completes
+// connections to it). Needs the test network; the namespace goes with the object.
 class UplinkHost {
 public:
     explicit UplinkHost(const std::string& address);
@@ -49,9 +56,17 @@ public:
     // Problem() tells why.
     const std::string& Endpoint() const { return endpoint_; }
     const std::string& Problem() const { return problem_; }
+    // The port of Endpoint().
+    int Port() const;
+
+    // Serves `records` as the DNS server at 198.18.0.1, the uplink's resolver (UseNameServer),
+    // which only the uplink reaches; the server, or null when the host could not be set up.
+    TestNameServer* ServeNames(TestNameServer::Records records);
 
 private:
     int listener_ = -1;
+    int nameSocket_ = -1;
+    std::unique_ptr<TestNameServer> names_;
     std::string endpoint_;
     std::string problem_;
 };
