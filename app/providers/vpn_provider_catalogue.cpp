@@ -93,7 +93,10 @@ QCoro::Task<> VpnProvider::cacheServers(QList<VpnServer> servers) {
 }
 
 QCoro::Task<> VpnProvider::loadServer() {
-    _setState(VpnViewState::loadingServer);
+    // A tunnel found up, or the kill switch found holding, says more than the load; the end of
+    // the load must not turn either into Disconnected.
+    if (!active() && !blocked())
+        _setState(VpnViewState::loadingServer);
     bool failed = false;
     QString failure;
     try {
@@ -117,12 +120,14 @@ QCoro::Task<> VpnProvider::loadServer() {
         failed = true;
         failure = currentFailureText();
     }
-    if (failed) {
+    if (failed && !blocked()) {
         _fail(VpnFailure::ServerLoadFailed, failure);
     } else {
+        if (failed)
+            debugPrint(QStringLiteral("Server load failed while blocked: ") + failure);
         // The engine check that runs beside this at start-up may have found a tunnel, or the
         // helper's routing without one, meanwhile.
-        _setState(state_ == VpnViewState::connected || blocked() ? state_ : VpnViewState::idle);
+        _setState(state_ == VpnViewState::loadingServer ? VpnViewState::idle : state_);
     }
 }
 
