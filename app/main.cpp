@@ -9,6 +9,9 @@
 #include "app/app_window.h"
 #include "app/desktop/desktop_shell.h"
 #include "app/services/api_base_url.h"
+#ifndef _WIN32
+#include "app/services/sleep_watcher.h"
+#endif
 #include "app/services/v2ray_channel.h"
 #include "app/shared_state.h"
 #include "app/theme/theme_controller.h"
@@ -33,6 +36,9 @@ struct Application {
     std::unique_ptr<GraphicsDriverPreload> graphicsDriver;
     std::unique_ptr<V2RayChannel> engineClient;
     std::unique_ptr<SharedState> state;
+#ifndef _WIN32
+    std::unique_ptr<SleepWatcher> sleepWatcher;
+#endif
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<DesktopShell> desktop;
 };
@@ -64,6 +70,12 @@ QCoro::Task<> start(Application* app, channel::BinaryMessenger* messenger,
     ThemeController& theme = ThemeController::instance();
     theme.setPreferences(&app->state->preferences());
     theme.loadTheme();
+#ifndef _WIN32
+    // After a wake-up the tunnel is started again, under the kill switch.
+    app->sleepWatcher = std::make_unique<SleepWatcher>();
+    QObject::connect(app->sleepWatcher.get(), &SleepWatcher::resumed, &app->state->vpnProvider(),
+                     &VpnProvider::resumedFromSleep);
+#endif
     // Only the engine is asked before the window appears (a local question), so that a
     // tunnel left running shows as connected from the first frame. The full restore fetches
     // the server list and must not keep the window waiting on the network: it runs once the

@@ -21,6 +21,8 @@
 #include "host/platform/elevated_relaunch.h"
 #include "host/platform/elevation.h"
 #include "host/windows/windows_desktop.h"
+#else
+#include "host/termination_signals.h"
 #endif
 
 namespace {
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     return vesk::appMain(messenger, [&desktop](QWindow& window) { desktop.prepare(window); });
 #else
+    // A logout's SIGTERM leaves the network as the close button does.
+    vesk::host::QuitOnTerminationSignals();
     // The desktop draws the title bar in its own theme.
     return vesk::appMain(messenger);
 #endif

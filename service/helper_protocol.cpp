@@ -122,6 +122,8 @@ std::vector<uint8_t> EncodeHelperReply(const HelperReply& reply, int version) {
             document["ownedByCaller"] = *reply.coreOwnedByCaller;
         if (reply.coreExitCode)
             document["coreExitCode"] = *reply.coreExitCode;
+        if (reply.routingHeld)
+            document["routingHeld"] = *reply.routingHeld;
         std::string text = document.dump(-1, ' ', false, json::error_handler_t::replace);
         return std::vector<uint8_t>(text.begin(), text.end());
     }

@@ -65,6 +65,9 @@ struct HelperReply {
     std::optional<bool> coreRunning;
     std::optional<bool> coreOwnedByCaller;
     std::optional<int> coreExitCode;
+    // "coreStatus" only: the tunnel routing (and with it the kill switch) is in place for the
+    // caller, whether or not its core still runs.
+    std::optional<bool> routingHeld;
 };
 
 // Reads one request message in either form, told apart by its first byte ('{' starts the

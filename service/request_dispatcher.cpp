@@ -13,8 +13,11 @@ HelperReply RequestDispatcher::Handle(const HelperRequest& request, uid_t caller
     if (request.action == "coreStatus") {
         std::lock_guard state(state_);
         bool running = core_.Running();
-        return {kDone, running ? "the tunnel core runs" : "no tunnel core runs", running,
-                running && !someoneElses()};
+        HelperReply reply{kDone, running ? "the tunnel core runs" : "no tunnel core runs", running,
+                          running && !someoneElses()};
+        // A window started again finds the kill switch it left, also after the core is gone.
+        reply.routingHeld = routingOwner_ == caller;
+        return reply;
     }
 
     return changes_.Run([this, &request, caller, someoneElses] {

@@ -116,6 +116,13 @@ std::optional<std::string> TunnelController::Replace(const TunnelRouting& old,
                    (stayed ? "; undoing the new one failed: " + *stayed : "");
         }
     }
+    // A core started again made its device anew: the routes on the old one went with it.
+    for (const RoutingChange& change : Without(routing.changes, added)) {
+        if (!std::holds_alternative<RouteChange>(change))
+            continue;
+        if (auto error = netlink_.Add(change))
+            return *error + "; the kill switch stays";
+    }
     if (auto error = Remove(Without(old.changes, routing.changes)))
         return "the earlier tunnel's routing stayed: " + *error;
     if (auto error = record_.Save(routing))

@@ -353,6 +353,14 @@ QtObject {
     readonly property string unlimited: qsTr("Unlimited")
     readonly property string savedServersShown: qsTr("Showing the servers saved from the last visit; they can still be picked.")
 
+    // The kill switch while no tunnel carries traffic: the state words, what they mean, and
+    // the two ways out.
+    readonly property string reconnecting: qsTr("Reconnecting")
+    readonly property string trafficBlocked: qsTr("Traffic blocked")
+    readonly property string blockedWhileReconnecting: qsTr("Reconnecting… Your traffic is blocked until the VPN is back.")
+    readonly property string blockedUntilReconnect: qsTr("The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.")
+    readonly property string reconnect: qsTr("Reconnect")
+
     // A byte count in the largest unit below it, with two decimals: "1023 B", "1.00 KB". The
     // unit words follow the language; " B" is the same in every one.
     function fmtBytes(bytes) {

@@ -1034,8 +1034,24 @@
         <translation>%1 هو سكربت تشغيل. يطابق تقسيم النفق البرنامج الذي يشغّله: %2</translation>
     </message>
     <message>
-        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
-        <translation>%1 هو سكربت تشغيل لا يمكن لتقسيم النفق مطابقته. اختر البرنامج الذي يشغّله بدلاً منه.</translation>
+        <source>Reconnecting</source>
+        <translation>جارٍ إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>حركة المرور محظورة</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>جارٍ إعادة الاتصال… حركة مرورك محظورة حتى يعود VPN.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>VPN لا يعمل، وحركة مرورك محظورة حتى يعود. أعد الاتصال، أو افصل الاتصال لاستخدام الشبكة دون VPN.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>إعادة الاتصال</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -1232,6 +1248,10 @@
     <message>
         <source>Add the program it starts</source>
         <translation>أضف البرنامج الذي يشغّله</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 هو سكربت تشغيل لا يمكن لتقسيم النفق مطابقته. اختر البرنامج الذي يشغّله بدلاً منه.</translation>
     </message>
 </context>
 <context>

@@ -1034,8 +1034,24 @@
         <translation>%1 is a launcher script. Split tunnelling matches the program it starts: %2</translation>
     </message>
     <message>
-        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
-        <translation>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</translation>
+        <source>Reconnecting</source>
+        <translation>Reconnecting</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>Traffic blocked</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>Reconnecting… Your traffic is blocked until the VPN is back.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Reconnect</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -1232,6 +1248,10 @@
     <message>
         <source>Add the program it starts</source>
         <translation>Add the program it starts</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</translation>
     </message>
 </context>
 <context>

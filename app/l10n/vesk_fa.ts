@@ -1034,8 +1034,24 @@
         <translation>%1 یک اسکریپت راه‌انداز است. تونل‌زنی تقسیم‌شده برنامه‌ای را که این اسکریپت اجرا می‌کند تشخیص می‌دهد: %2</translation>
     </message>
     <message>
-        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
-        <translation>%1 یک اسکریپت راه‌انداز است که تونل‌زنی تقسیم‌شده نمی‌تواند آن را تشخیص دهد. به جای آن برنامه‌ای را که اجرا می‌کند انتخاب کنید.</translation>
+        <source>Reconnecting</source>
+        <translation>در حال اتصال دوباره</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>ترافیک مسدود است</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>در حال اتصال دوباره… ترافیک شما تا برگشتن VPN مسدود است.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>VPN اجرا نمی‌شود و ترافیک شما تا برگشتن آن مسدود است. دوباره وصل شوید، یا برای استفاده از شبکه بدون VPN قطع کنید.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>اتصال دوباره</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -1232,6 +1248,10 @@
     <message>
         <source>Add the program it starts</source>
         <translation>افزودن برنامه‌ای که اجرا می‌کند</translation>
+    </message>
+    <message>
+        <source>%1 is a launcher script, which split tunnelling cannot match. Choose the program it starts instead.</source>
+        <translation>%1 یک اسکریپت راه‌انداز است که تونل‌زنی تقسیم‌شده نمی‌تواند آن را تشخیص دهد. به جای آن برنامه‌ای را که اجرا می‌کند انتخاب کنید.</translation>
     </message>
 </context>
 <context>

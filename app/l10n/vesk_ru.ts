@@ -1233,6 +1233,26 @@
         <source>Add the program it starts</source>
         <translation>Добавить запускаемую программу</translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation>Переподключение</translation>
+    </message>
+    <message>
+        <source>Traffic blocked</source>
+        <translation>Трафик заблокирован</translation>
+    </message>
+    <message>
+        <source>Reconnecting… Your traffic is blocked until the VPN is back.</source>
+        <translation>Переподключение… Ваш трафик заблокирован, пока VPN не восстановится.</translation>
+    </message>
+    <message>
+        <source>The VPN is not running, and your traffic is blocked until it is back. Reconnect, or disconnect to use the network without the VPN.</source>
+        <translation>VPN не работает, и ваш трафик заблокирован, пока он не восстановится. Переподключитесь или отключитесь, чтобы пользоваться сетью без VPN.</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Переподключить</translation>
+    </message>
 </context>
 <context>
     <name>FailureWords</name>

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "app/providers/vpn_start_failures.h"
 #include "app/providers/xray_config_builder.h"
 #include "app/services/api_service.h"
 #include "app/services/engine_failures.h"
@@ -33,43 +34,6 @@ bool catchUp(T& heard, const T& now) {
 // A not-running report this soon after a start is the engine settling, not a lost tunnel.
 constexpr qint64 kStartGraceMs = 4000;
 
-// A start refused before the engine was asked.
-class MissingClientIdentifier : public Failure {
-public:
-    MissingClientIdentifier() : Failure(QStringLiteral("No active VPN client UUID found")) {}
-};
-
-struct Explained {
-    VpnFailure failure;
-    QString detail;
-};
-
-// What a failed start or stop tells the user: the cause in words, and the raw text where the
-// words alone would hide something useful.
-Explained explain(const std::exception_ptr& error, VpnFailure otherwise) {
-    const QString text = failureText(error);
-    try {
-        std::rethrow_exception(error);
-    } catch (const HelperUnreachable&) {
-        return {VpnFailure::HelperUnreachable, {}};
-    } catch (const EngineNotConfirmed&) {
-        return {VpnFailure::EngineNotConfirmed, {}};
-    } catch (const MissingClientIdentifier&) {
-        return {VpnFailure::NoClientIdentifier, {}};
-    } catch (const HelperRefused&) {
-        return {VpnFailure::HelperRefused, text};
-    } catch (const PlatformException& channelError) {
-        // On Linux the service starts the core, so a start can find it unreachable.
-        if (channelError.code() == QLatin1String("START_FAILED") &&
-            helperServiceUnreachable(channelError.message()))
-            return {VpnFailure::HelperUnreachable, {}};
-        if (channelError.code() == QLatin1String("START_FAILED"))
-            return {VpnFailure::EngineStartFailed, channelError.message()};
-    } catch (...) {
-    }
-    return {otherwise, text};
-}
-
 }  // namespace
 
 VpnProvider::VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
@@ -79,6 +43,8 @@ VpnProvider::VpnProvider(AppEnvironment environment, VpnEngineClient& engine,
         timings_.waitForFrame = [] { return nextFrame(); };
     elapsedTimer_.setInterval(timings_.tickInterval);
     connect(&elapsedTimer_, &QTimer::timeout, this, &VpnProvider::_tick);
+    reconnectTimer_.setSingleShot(true);
+    connect(&reconnectTimer_, &QTimer::timeout, this, [this] { detach(_attemptReconnect()); });
 }
 
 VpnProvider::~VpnProvider() {
@@ -112,8 +78,9 @@ QString VpnProvider::formatElapsed(qint64 seconds) {
 
 void VpnProvider::_setState(VpnViewState state) {
     state_ = state;
-    // A failure is told only while its error state lasts.
-    if (state != VpnViewState::error && failure_ != VpnFailure::None) {
+    // A failure is told only while its error state lasts, or while blocked: why the tunnel
+    // is not back yet.
+    if (state != VpnViewState::error && !isBlocked(state) && failure_ != VpnFailure::None) {
         failure_ = VpnFailure::None;
         failureDetail_.clear();
         Q_EMIT failureChanged();
@@ -156,7 +123,7 @@ void VpnProvider::_fail(VpnFailure failure, QString detail) {
 }
 
 void VpnProvider::failBeforeStart(VpnFailure failure, QString detail) {
-    if (busy() || active())
+    if (busy() || active() || blocked())
         return;
     _fail(failure, std::move(detail));
 }
@@ -169,6 +136,15 @@ void VpnProvider::dismissFailure() {
 QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) {
     if (engineRunning_ || busy())
         co_return;
+    startUser_ = user;
+    if (blocked()) {
+        // A fresh start would release the helper's routing first; bring the tunnel back
+        // under the kill switch instead.
+        selectedServer_ = std::move(server);
+        _publish();
+        reconnectNow();
+        co_return;
+    }
 
     debugPrint(QStringLiteral("startVpn fired"));
     stopRequested_ = false;
@@ -219,7 +195,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
     _stopTimer();
     if (selectedServer_)
         co_await _cleanupAfterFailedStart(selectedServer_->host);
-    const Explained why = explain(failure, VpnFailure::Unexpected);
+    const ExplainedFailure why = explainFailure(failure, VpnFailure::Unexpected);
     _fail(why.failure, why.detail);
 }
 
@@ -261,6 +237,7 @@ QCoro::Task<> VpnProvider::stopVpn() {
 
     std::exception_ptr failure;
     try {
+        co_await _endReconnect();
         co_await _stopTunnel();
         _setEngineRunning(false);
         connectedSince_ = {};
@@ -275,15 +252,20 @@ QCoro::Task<> VpnProvider::stopVpn() {
     }
     stopRequested_ = false;
     if (failure) {
-        const Explained why = explain(failure, VpnFailure::StopFailed);
+        const ExplainedFailure why = explainFailure(failure, VpnFailure::StopFailed);
         _fail(why.failure, why.detail);
         std::rethrow_exception(failure);
     }
 }
 
 QCoro::Task<> VpnProvider::_stopTunnel() {
-    if (selectedServer_ && !selectedServer_->host.isEmpty()) {
-        co_await engine_.safeStopWindows(selectedServer_->host);
+    // The helper takes back its routing whatever host it is told; the selected server may be
+    // unknown to a window that found the routing held at start-up.
+    const QString host = selectedServer_ && !selectedServer_->host.isEmpty() ? selectedServer_->host
+                                                                             : heldRoutingHost_;
+    heldRoutingHost_.clear();
+    if (!host.isEmpty()) {
+        co_await engine_.safeStopWindows(host);
     } else {
         co_await engine_.stopNoAnVPN();
     }
@@ -291,7 +273,8 @@ QCoro::Task<> VpnProvider::_stopTunnel() {
 
 QCoro::Task<> VpnProvider::restoreState() {
     const QList<VpnServer> servers = co_await getServers();
-    const bool running = co_await engine_.getVpnRunning();
+    const TunnelHold hold = co_await engine_.getTunnelHold();
+    const bool running = hold.running;
 
     currentIp_ = env_.preferences->getString(preference_keys::vpnIp).value_or(QStringLiteral("-"));
     if (const auto startTime = env_.preferences->getInt(preference_keys::vpnStartTime)) {
@@ -315,6 +298,11 @@ QCoro::Task<> VpnProvider::restoreState() {
             co_await deviceUsage_->beginSession();
         _setState(VpnViewState::connected);
         co_await _saveState();
+    } else if (reconnecting()) {
+        // The reconnection under way settles the state.
+    } else if (hold.routingHeld) {
+        // The saved facts stay: they name the server a Reconnect brings back.
+        _enterBlocked(hold);
     } else {
         _setEngineRunning(false);
         connectedSince_ = {};
@@ -325,19 +313,18 @@ QCoro::Task<> VpnProvider::restoreState() {
 }
 
 QCoro::Task<> VpnProvider::getVpnRunning() {
-    bool running = false;
-    try {
-        running = co_await engine_.getVpnRunning();
-    } catch (...) {
-        running = false;
-    }
-    _setEngineRunning(running);
-    if (running) {
+    const TunnelHold hold = co_await engine_.getTunnelHold();
+    if (reconnecting() && !hold.running)
+        co_return;
+    _setEngineRunning(hold.running);
+    if (hold.running) {
         if (!connectedSince_.isValid()) {
             connectedSince_ = QDateTime::currentDateTime();
             _startTimer();
         }
         _setState(VpnViewState::connected);
+    } else if (hold.routingHeld) {
+        _enterBlocked(hold);
     } else {
         connectedSince_ = {};
         _stopTimer();
@@ -455,38 +442,13 @@ QCoro::Task<> VpnProvider::_handleVpnStatus(bool running) {
     connectedSince_ = {};
     _stopTimer();
     if (!wasRunning) {
-        if (state_ != VpnViewState::reconnectRequired) {
+        if (!blocked()) {
             co_await _clearState();
             _setState(VpnViewState::idle);
         }
         co_return;
     }
-    co_await _endLostTunnel();
-}
-
-QCoro::Task<> VpnProvider::_endLostTunnel() {
-    // The engine stopped on its own. The helper still holds the routing and the kill switch
-    // for the host; they go too, so that "Disconnected" is what the system really is.
-    debugPrint(QStringLiteral("The tunnel engine stopped on its own"));
-    _setState(VpnViewState::disconnecting);
-    std::exception_ptr failure;
-    try {
-        co_await _stopTunnel();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await _clearState();
-    if (failure) {
-        debugPrint(QStringLiteral("Release after the engine stopped failed: ") +
-                   failureText(failure));
-        const Explained why = explain(failure, VpnFailure::StopFailed);
-        _fail(why.failure, why.detail);
-    } else {
-        _setState(VpnViewState::idle);
-    }
-    Q_EMIT tunnelLost();
-    if (deviceUsage_)
-        co_await deviceUsage_->endSession();
+    co_await _beginReconnect(true);
 }
 
 void VpnProvider::startInternetWatchdog(std::optional<User> user) {
@@ -496,11 +458,19 @@ void VpnProvider::startInternetWatchdog(std::optional<User> user) {
         return;
     connectivitySubscription_ = connect(
         QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-        [](QNetworkInformation::Reachability reachability) {
+        [this, last = QNetworkInformation::instance()->reachability()](
+            QNetworkInformation::Reachability reachability) mutable {
             debugPrint(QStringLiteral("Connectivity changed: ") +
                        QString::fromLatin1(
                            QMetaEnum::fromType<QNetworkInformation::Reachability>().valueToKey(
                                int(reachability))));
+            // Only a way back online counts: the tunnel's own device coming and going must
+            // not start a renewal of its own.
+            const bool returned = reachability == QNetworkInformation::Reachability::Online &&
+                                  last != QNetworkInformation::Reachability::Online;
+            last = reachability;
+            if (returned)
+                networkReturned();
         });
 }
 

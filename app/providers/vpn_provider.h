@@ -33,6 +33,10 @@ struct VpnProviderTimings {
     std::chrono::milliseconds settleDelay{100};
     std::chrono::milliseconds tickInterval{1000};
     std::chrono::milliseconds latencyLimit{2000};
+    // Waits before each attempt to bring a lost tunnel back: the first, doubling up to the
+    // longest.
+    std::chrono::milliseconds reconnectFirstDelay{1000};
+    std::chrono::milliseconds reconnectLongestDelay{30000};
     // Completes once the interface has drawn the current frame.
     std::function<QCoro::Task<>()> waitForFrame;
 };
@@ -64,6 +68,11 @@ class VpnProvider : public QObject {
     // The tunnel is being brought up or taken down.
     Q_PROPERTY(bool transitioning READ transitioning NOTIFY stateChanged)
     Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY stateChanged)
+    // The kill switch holds and no tunnel carries traffic (reconnecting, or waiting for the
+    // user): nothing reaches the network until the tunnel is back or the user disconnects.
+    Q_PROPERTY(bool blocked READ blocked NOTIFY stateChanged)
+    // A lost tunnel is being brought back in the background.
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY stateChanged)
     // The state in fixed English words, the same in every language.
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY stateChanged)
     Q_PROPERTY(bool engineRunning READ engineRunning NOTIFY engineRunningChanged)
@@ -76,8 +85,9 @@ class VpnProvider : public QObject {
     // The tunnel is up as far as anything can tell: connected, or the engine still runs (a
     // failed stop). What every view shows as "Connected" and offers "Stop" for.
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
-    // Why the state is `error` (None in every other state), and what to show beside the
-    // explanation: the backend's or the engine's own text, empty where the words say it all.
+    // Why the state is `error`, or why the last attempt to bring a lost tunnel back failed
+    // while blocked (None otherwise), and what to show beside the explanation: the backend's or the
+    // engine's own text, empty where the words say it all.
     Q_PROPERTY(vesk::VpnProvider::FailureReason failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(QString failureDetail READ failureDetail NOTIFY failureChanged)
     // The last fetch of the server list failed (why, in the user's words; empty after a good
@@ -117,6 +127,8 @@ public:
     bool connected() const { return state_ == VpnViewState::connected; }
     bool transitioning() const { return isTransitioning(state_); }
     bool disconnecting() const { return state_ == VpnViewState::disconnecting; }
+    bool blocked() const { return isBlocked(state_); }
+    bool reconnecting() const { return state_ == VpnViewState::reconnecting; }
     QString stateLabel() const { return fixedLabel(state_); }
     bool engineRunning() const { return engineRunning_; }
     const std::optional<VpnServer>& selectedServer() const { return selectedServer_; }
@@ -139,6 +151,15 @@ public:
     Q_INVOKABLE void dismissFailure();
     // The server list again from the backend; the chosen server too when there is none.
     Q_INVOKABLE void reloadServers();
+    // While blocked: the next attempt to bring the tunnel back now, without waiting.
+    Q_INVOKABLE void reconnectNow();
+    // The user's Disconnect: the tunnel, or the block that waits for it, is let go of. A
+    // failure shows in the state and goes to the top-level handler.
+    Q_INVOKABLE void disconnectNow();
+    // The computer woke up, or the network came back: a tunnel that was up or is being brought
+    // back is started again at once, keeping the kill switch.
+    void resumedFromSleep();
+    void networkReturned();
 
     // Told about every connection that comes up or goes down; attached by the home page.
     void setDeviceUsage(ConnectionUsageTracker* usage) { deviceUsage_ = usage; }
@@ -207,6 +228,9 @@ private:
     // Enters `error` for `failure`.
     void _fail(VpnFailure failure, QString detail = {});
     QCoro::Task<> _reloadServers();
+    // The selected server takes the listed record of its id when the operator changed it (a
+    // new host, port, keys or flow): the next connect dials what the list says.
+    QCoro::Task<> _takeFreshDetails(QList<VpnServer> servers);
     QCoro::Task<> _saveState();
     QCoro::Task<> _clearState();
     void _startTimer();
@@ -216,7 +240,19 @@ private:
     void _loadSplitTunnelSettings();
     void _onVpnStatus(bool running);
     QCoro::Task<> _handleVpnStatus(bool running);
-    QCoro::Task<> _endLostTunnel();
+    // The engine stopped on its own (`lost`), or the tunnel is to be renewed: the kill switch
+    // stays, the state reads reconnecting and attempts follow with growing pauses.
+    QCoro::Task<> _beginReconnect(bool lost);
+    void _scheduleReconnect();
+    QCoro::Task<> _attemptReconnect();
+    // The configuration of the selected server for the last start's user, or a failure.
+    QString _configurationForStart();
+    // Cancels reconnection and waits for an attempt under way; the caller then owns the tunnel.
+    QCoro::Task<> _endReconnect();
+    // Where the engine stopped but the helper holds the routing: blocked, told in words.
+    void _enterBlocked(const TunnelHold& hold);
+    // Whether a renewal is wanted after a wake-up or a network change, and starts it.
+    void _renewTunnel(const QString& why);
     // The disconnect sequence for the selected server's host (the engine alone without one).
     QCoro::Task<> _stopTunnel();
     // Also tells the engine client whether to watch for an engine that stops on its own.
@@ -237,6 +273,16 @@ private:
     QString currentIp_ = QStringLiteral("-");
     QDateTime startRequestedAt_;
     bool stopRequested_ = false;
+    // The account the last start was for; a lost tunnel comes back for it.
+    std::optional<User> startUser_;
+    // The host the helper's routing was started for, as the host last reported it.
+    QString heldRoutingHost_;
+    QTimer reconnectTimer_;
+    int reconnectAttempts_ = 0;
+    bool reconnectAttemptRunning_ = false;
+    // Counts the reconnections ended by the user, so that an attempt finishing late is not
+    // believed.
+    quint64 reconnectsEnded_ = 0;
     QTimer elapsedTimer_;
     QMetaObject::Connection statusSubscription_;
     QMetaObject::Connection connectivitySubscription_;

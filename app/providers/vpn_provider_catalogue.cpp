@@ -14,6 +14,7 @@
 #include "app/services/preferences_store.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
+#include "app/utils/print.h"
 
 namespace vesk {
 namespace {
@@ -41,6 +42,7 @@ QCoro::Task<QList<VpnServer>> VpnProvider::getServers() {
         for (const Json& object : answer)
             servers.append(VpnServer::fromJson(object));
         co_await cacheServers(servers);
+        co_await _takeFreshDetails(servers);
         fetched = std::move(servers);
     } catch (...) {
         // Unreachable backend or an answer we cannot use: the last good list serves instead,
@@ -92,11 +94,21 @@ QCoro::Task<> VpnProvider::cacheServers(QList<VpnServer> servers) {
 }
 
 QCoro::Task<> VpnProvider::loadServer() {
-    _setState(VpnViewState::loadingServer);
+    // A tunnel found up, or the kill switch found holding, says more than the load; the end of
+    // the load must not turn either into Disconnected.
+    if (!active() && !blocked())
+        _setState(VpnViewState::loadingServer);
     bool failed = false;
     QString failure;
     try {
         std::optional<VpnServer> server = co_await ApiService(env_).getServer();
+        if (server) {
+            // The choice was stored with the details of its day; the last list knows better.
+            for (const VpnServer& listed : co_await loadCachedServers()) {
+                if (listed.id == server->id)
+                    server = listed;
+            }
+        }
         if (!server) {
             const QList<VpnServer> servers = co_await getServers();
             if (!servers.isEmpty())
@@ -109,11 +121,45 @@ QCoro::Task<> VpnProvider::loadServer() {
         failed = true;
         failure = currentFailureText();
     }
-    if (failed) {
+    if (failed && !blocked()) {
         _fail(VpnFailure::ServerLoadFailed, failure);
     } else {
-        // The engine check that runs beside this at start-up may have found a tunnel meanwhile.
-        _setState(state_ == VpnViewState::connected ? VpnViewState::connected : VpnViewState::idle);
+        if (failed)
+            debugPrint(QStringLiteral("Server load failed while blocked: ") + failure);
+        // The engine check that runs beside this at start-up may have found a tunnel, or the
+        // helper's routing without one, meanwhile.
+        _setState(state_ == VpnViewState::loadingServer ? VpnViewState::idle : state_);
+    }
+}
+
+QCoro::Task<> VpnProvider::_takeFreshDetails(QList<VpnServer> servers) {
+    if (!selectedServer_)
+        co_return;
+    for (VpnServer listed : servers) {
+        if (listed.id != selectedServer_->id)
+            continue;
+        // The latency is this client's own measure, not the operator's.
+        listed.latency = selectedServer_->latency;
+        if (listed.toJson() == selectedServer_->toJson())
+            co_return;
+        // What a connect dials: the document built for the server says it all.
+        if (buildWindowsXrayConfig(listed, std::nullopt) !=
+            buildWindowsXrayConfig(*selectedServer_, std::nullopt)) {
+            debugPrint(QStringLiteral("Server %1 changed its connection details (%2:%3 -> %4:%5)%6")
+                           .arg(listed.id)
+                           .arg(selectedServer_->host)
+                           .arg(selectedServer_->port)
+                           .arg(listed.host)
+                           .arg(listed.port)
+                           .arg(active() || blocked()
+                                    ? QStringLiteral("; the running tunnel keeps the old ones, "
+                                                     "the next connect uses the new")
+                                    : QString()));
+        }
+        selectedServer_ = listed;
+        co_await saveServer(listed);
+        _publish();
+        co_return;
     }
 }
 
@@ -123,6 +169,14 @@ QCoro::Task<> VpnProvider::saveServer(VpnServer server) {
 
 QCoro::Task<> VpnProvider::updateServer(std::optional<User> user, VpnServer server,
                                         bool vpnRunning) {
+    if (blocked()) {
+        // The kill switch holds: the tunnel comes back on the server now chosen.
+        selectedServer_ = server;
+        co_await saveServer(server);
+        _publish();
+        reconnectNow();
+        co_return;
+    }
     if (!selectedServer_ || selectedServer_->id != server.id) {
         if (vpnRunning) {
             // The tunnel moves: the helper hears "stop" for the host it started before the

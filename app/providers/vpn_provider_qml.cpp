@@ -12,6 +12,10 @@ QString VpnProvider::stateName() const {
     return QString::fromLatin1(QMetaEnum::fromType<VpnViewState>().valueToKey(int(state_)));
 }
 
+void VpnProvider::disconnectNow() {
+    detach(stopVpn());
+}
+
 void VpnProvider::updateServerQml(const QVariant& user, const QVariant& server, bool vpnRunning) {
     detach([](VpnProvider* self, QVariant user, QVariant server, bool vpnRunning) -> QCoro::Task<> {
         const std::optional<VpnServer> chosen = optionalServer(server);

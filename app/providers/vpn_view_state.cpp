@@ -16,6 +16,10 @@ bool isBusy(VpnViewState state) {
     }
 }
 
+bool isBlocked(VpnViewState state) {
+    return state == VpnViewState::reconnectRequired || state == VpnViewState::reconnecting;
+}
+
 bool isTransitioning(VpnViewState state) {
     return state == VpnViewState::preparing || state == VpnViewState::connecting ||
            state == VpnViewState::disconnecting;
@@ -38,7 +42,9 @@ QString fixedLabel(VpnViewState state) {
         case VpnViewState::error:
             return QStringLiteral("Connection error");
         case VpnViewState::reconnectRequired:
-            break;
+            return QStringLiteral("Blocked");
+        case VpnViewState::reconnecting:
+            return QStringLiteral("Reconnecting...");
     }
     return {};
 }

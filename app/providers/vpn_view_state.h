@@ -18,19 +18,26 @@ enum class VpnViewState {
     connecting,
     connected,
     disconnecting,
-    reconnectRequired,  // reserved for a lost internet connection; nothing enters it today
+    // The kill switch holds and no tunnel carries traffic; the user chooses Reconnect or
+    // Disconnect (a window that starts while the helper still holds the routing).
+    reconnectRequired,
     error,
+    // The tunnel was lost and is being brought back; the kill switch holds meanwhile.
+    reconnecting,
 };
 Q_ENUM_NS(VpnViewState)
 
 // A start, stop or server load is under way.
 bool isBusy(VpnViewState state);
 
+// The kill switch holds with no tunnel to carry traffic: only the user's Disconnect (or
+// quitting) lifts it.
+bool isBlocked(VpnViewState state);
+
 // The tunnel is being brought up or taken down; a server load is not counted.
 bool isTransitioning(VpnViewState state);
 
-// The state in fixed English words, the same in every language ("Connected", ...); empty for
-// reconnectRequired.
+// The state in fixed English words, the same in every language ("Connected", ...).
 QString fixedLabel(VpnViewState state);
 
 // "VpnViewState.<name>"

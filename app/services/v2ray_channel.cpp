@@ -131,10 +131,32 @@ QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList se
     LifecycleLock lock(lifecycleBusy_);
     QElapsedTimer stopwatch;
     stopwatch.start();
-
     co_await _cleanupWindowsBeforeStart(serverHost);
     consolePrint(QStringLiteral("[WINVPN] cleanupBeforeStart: %1 ms").arg(lap(stopwatch)));
+    co_await _bringUp(configuration, selectedApps, filterMode, serverHost, true);
+}
 
+QCoro::Task<> V2RayChannel::restartVpnMethod(QString configuration, QStringList selectedApps,
+                                             QString filterMode, QString serverHost) {
+    co_await _acquireLifecycleLock();
+    LifecycleLock lock(lifecycleBusy_);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    // Only the engine goes: the helper keeps its routing, and with it the kill switch.
+    try {
+        co_await stopNoAnVPN();
+    } catch (...) {
+    }
+    co_await _waitUntilWindowsEngine(false);
+    consolePrint(QStringLiteral("[WINVPN] engineStopBeforeRestart: %1 ms").arg(lap(stopwatch)));
+    co_await _bringUp(configuration, selectedApps, filterMode, serverHost, false);
+}
+
+QCoro::Task<> V2RayChannel::_bringUp(QString configuration, QStringList selectedApps,
+                                     QString filterMode, QString serverHost,
+                                     bool releaseOnRefusal) {
+    QElapsedTimer stopwatch;
+    stopwatch.start();
     co_await startWinVPN(configuration, selectedApps, filterMode);
     consolePrint(QStringLiteral("[WINVPN] startWinVPN: %1 ms").arg(lap(stopwatch)));
 
@@ -151,16 +173,19 @@ QCoro::Task<> V2RayChannel::startVpnMethod(QString configuration, QStringList se
     if (started.ok)
         co_return;
 
-    // The helper refused: take the core down again and ask the helper to undo whatever it
-    // did. The refusal is what the caller needs to hear, so rollback failures stay quiet.
+    // The helper refused: take the core down again and, unless its routing is to stay, ask
+    // the helper to undo whatever it did. The refusal is what the caller needs to hear, so
+    // rollback failures stay quiet.
     try {
         co_await stopNoAnVPN();
     } catch (...) {
     }
     co_await _waitUntilWindowsEngine(false);
-    try {
-        co_await runHelper(QStringLiteral("stop"), serverHost, 20000);
-    } catch (...) {
+    if (releaseOnRefusal) {
+        try {
+            co_await runHelper(QStringLiteral("stop"), serverHost, 20000);
+        } catch (...) {
+        }
     }
     throwHelperFailure(failureMessage(QStringLiteral("helper start failed"), started), started);
 }
@@ -248,6 +273,29 @@ QCoro::Task<bool> V2RayChannel::isRunningWinVPN() {
 
 QCoro::Task<bool> V2RayChannel::getVpnRunning() {
     co_return co_await isRunningWinVPN();
+}
+
+QCoro::Task<TunnelHold> V2RayChannel::getTunnelHold() {
+    TunnelHold hold;
+    try {
+        // The host's silent question: the window asks it at start-up and while it waits.
+        const channel::EncodableValue answer =
+            co_await channel_.invokeMethod(std::string("tunnelStatus"));
+        if (const auto* map = answer.TryGet<EncodableMap>()) {
+            auto flag = [map](const char* key) {
+                auto found = map->find(key);
+                return found != map->end() && found->second == channel::EncodableValue(true);
+            };
+            hold.running = flag("running");
+            hold.routingHeld = flag("routingHeld");
+            if (auto host = map->find("routingHost"); host != map->end()) {
+                if (const auto* text = host->second.TryGet<std::string>())
+                    hold.routingHost = QString::fromStdString(*text);
+            }
+        }
+    } catch (...) {
+    }
+    co_return hold;
 }
 
 QCoro::Task<HelperResult> V2RayChannel::runHelper(QString action, QString serverHost,

@@ -36,6 +36,8 @@ public:
 
     QCoro::Task<> startVpnMethod(QString configuration, QStringList selectedApps,
                                  QString filterMode, QString serverHost) override;
+    QCoro::Task<> restartVpnMethod(QString configuration, QStringList selectedApps,
+                                   QString filterMode, QString serverHost) override;
     QCoro::Task<> safeStopWindows(QString serverHost) override;
     QCoro::Task<> safeStopDesktop(QString serverHost) override;
     QCoro::Task<> stopVpn(QString serverHost);
@@ -45,6 +47,7 @@ public:
     QCoro::Task<> stopNoAnVPN() override;
     QCoro::Task<bool> isRunningWinVPN();
     QCoro::Task<bool> getVpnRunning() override;
+    QCoro::Task<TunnelHold> getTunnelHold() override;
     QCoro::Task<HelperResult> runHelper(QString action, QString serverHost, int timeoutMs);
     void setEngineExpected(bool expected) override;
 
@@ -60,6 +63,11 @@ private:
 
     QCoro::Task<> _acquireLifecycleLock();
     QCoro::Task<> _cleanupWindowsBeforeStart(QString serverHost);
+    // The engine started and confirmed, then the helper's "start". When the helper refuses,
+    // the engine is stopped again and, with `releaseOnRefusal`, the helper asked to undo what
+    // it did; the refusal is raised.
+    QCoro::Task<> _bringUp(QString configuration, QStringList selectedApps, QString filterMode,
+                           QString serverHost, bool releaseOnRefusal);
     // Helper "stop" whose exit code must be 0 or 7; `printPrefix`, when given, prints the reply.
     QCoro::Task<> _requireHelperStop(QString serverHost, int timeoutMs, QString failurePrefix,
                                      QString printPrefix = {});

@@ -7,6 +7,16 @@
 
 namespace vesk {
 
+// The tunnel as the host finds it.
+struct TunnelHold {
+    bool running = false;
+    // The privileged helper still holds the tunnel's routing, and with it the kill switch,
+    // whether or not the engine runs; `routingHost` is the host it was started for (empty when
+    // the host does not know it).
+    bool routingHeld = false;
+    QString routingHost;
+};
+
 // What the connection state machine needs from the tunnel engine: the connect and disconnect
 // sequences and the running question. The channel-backed client implements it.
 class VpnEngineClient : public QObject {
@@ -17,9 +27,18 @@ public:
 
     // Whether the engine runs; false, never a failure, when it cannot be asked.
     virtual QCoro::Task<bool> getVpnRunning() = 0;
+    // The engine's state and the helper's hold; never a failure (nothing held when the host
+    // cannot be asked).
+    virtual QCoro::Task<TunnelHold> getTunnelHold() = 0;
     // Completes once the engine runs and the privileged helper accepted "start" for the host.
     virtual QCoro::Task<> startVpnMethod(QString configuration, QStringList selectedApps,
                                          QString filterMode, QString serverHost) = 0;
+    // The engine again under a routing the helper still holds: the engine is stopped and
+    // started, and the helper asked to "start" for the host once more, never to "stop", so the
+    // kill switch stays in place throughout. A failure leaves the engine stopped and the
+    // routing held.
+    virtual QCoro::Task<> restartVpnMethod(QString configuration, QStringList selectedApps,
+                                           QString filterMode, QString serverHost) = 0;
     // Helper "stop" for the host, then the engine, then the wait until it has stopped.
     virtual QCoro::Task<> safeStopDesktop(QString serverHost) = 0;
     virtual QCoro::Task<> safeStopWindows(QString serverHost) = 0;

@@ -1,6 +1,7 @@
 #include "app/ui/home_page_controller.h"
 
 #include "app/providers/auth_provider.h"
+#include "app/providers/vpn_provider.h"
 #include "app/services/app_initializer.h"
 #include "app/utils/detached_task.h"
 #include "app/utils/failure.h"
@@ -19,7 +20,7 @@ void HomePageController::takeSignedInUser() {
 }
 
 void HomePageController::signOut() {
-    detach(endSession(this, auth_));
+    detach(endSession(this, auth_, vpn_));
 }
 
 QCoro::Task<> HomePageController::runStartUp(QPointer<HomePageController> self, AuthProvider* auth,
@@ -54,8 +55,15 @@ QCoro::Task<> HomePageController::runStartUp(QPointer<HomePageController> self, 
     self->finishStartUp();
 }
 
-QCoro::Task<> HomePageController::endSession(QPointer<HomePageController> self,
-                                             AuthProvider* auth) {
+QCoro::Task<> HomePageController::endSession(QPointer<HomePageController> self, AuthProvider* auth,
+                                             VpnProvider* vpn) {
+    try {
+        // A failed stop is shown on the page; the sign-out goes on.
+        if (vpn && vpn->blocked())
+            co_await vpn->stopVpn();
+    } catch (...) {
+        reportZoneError(currentFailureText());
+    }
     try {
         co_await auth->signout();
     } catch (...) {

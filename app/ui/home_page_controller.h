@@ -53,7 +53,9 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> runStartUp(QPointer<HomePageController> self, AuthProvider* auth,
                                     VpnProvider* vpn, DeviceUsageProvider* deviceUsage);
-    static QCoro::Task<> endSession(QPointer<HomePageController> self, AuthProvider* auth);
+    // Signing out also lets go of a kill switch that waits for the account's tunnel.
+    static QCoro::Task<> endSession(QPointer<HomePageController> self, AuthProvider* auth,
+                                    VpnProvider* vpn);
     void setUser(QVariant user);
     void finishStartUp();
 

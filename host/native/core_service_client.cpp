@@ -60,6 +60,8 @@ CoreServiceAnswer CoreServiceClient::Ask(const std::string& request, int32_t tim
     answer.ownedByCaller = reply.value("ownedByCaller", false);
     if (auto code = reply.find("coreExitCode"); code != reply.end() && code->is_number_integer())
         answer.coreExitCode = code->get<int32_t>();
+    if (auto held = reply.find("routingHeld"); held != reply.end() && held->is_boolean())
+        answer.routingHeld = held->get<bool>();
     return answer;
 }
 

@@ -15,6 +15,9 @@ struct CoreServiceAnswer {
     bool running = false;                 // a core runs
     bool ownedByCaller = false;           // ... and it is this user's
     std::optional<int32_t> coreExitCode;  // a core that ended at once ended with this
+    // Status only: whether the service holds the tunnel routing for this user; none from a
+    // service that does not say.
+    std::optional<bool> routingHeld;
 };
 
 // Asks the privileged service at `endpoint` to run, stop or report the tunnel core in its

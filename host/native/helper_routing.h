@@ -29,6 +29,8 @@ public:
 
     // As RunHelperAction, on this service.
     HelperResult Run(const std::string& action, const std::string& serverHost, int32_t timeoutMs);
+    // The host of the "start" still in place as far as this host knows; none after a "stop".
+    const std::optional<std::string>& StartedHost() const { return startedHost_; }
 
 private:
     std::string endpoint_;

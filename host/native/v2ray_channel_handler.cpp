@@ -47,6 +47,8 @@ MethodResult V2RayChannelHandler::Handle(const channel::MethodCall& call) {
     }
     if (call.method == "status")
         return MethodResult::Success(engine_.IsRunning());
+    if (call.method == "tunnelStatus")
+        return TunnelStatus();
     if (call.method == "getLastNativeResponse") {
         platform::WriteDebugOutput("[v2ray_channel] getLastNativeResponse called\n");
         return MethodResult::Success(engine_.LastNativeResponse());
@@ -78,6 +80,21 @@ MethodResult V2RayChannelHandler::Stop() {
     engine_.Stop();
     log_.AppendNativeLog("[v2ray_channel] stop returned: true");
     return MethodResult::Success(true);
+}
+
+MethodResult V2RayChannelHandler::TunnelStatus() {
+    EngineStatus status = engine_.Status();
+    // The service knows whether its routing is still in place (it takes it back when it is
+    // restarted); without its word, the record of the last "start" tells.
+    const std::optional<std::string>& started = helper_.StartedHost();
+    bool held = status.routingHeld.value_or(started.has_value());
+    channel::EncodableMap map;
+    map["running"] = status.running;
+    map["routingHeld"] = held;
+    map["routingHost"] = held && started ? *started : std::string();
+    MethodResult answer = MethodResult::Success();
+    answer.value = std::move(map);
+    return answer;
 }
 
 MethodResult V2RayChannelHandler::SetAppRules(const ChannelArguments& arguments) {

@@ -12,7 +12,8 @@ class ChannelArguments;
 class HelperRouting;
 
 // Answers the "v2ray" channel: starts and stops the tunnel core through the engine, reports
-// its state, changes the split-tunnelling rules and relays actions to the privileged service.
+// its state and whether the service still holds the tunnel's routing, changes the split-tunnelling
+// rules and relays actions to the privileged service.
 class V2RayChannelHandler {
 public:
     V2RayChannelHandler(V2RayEngine& engine, NativeLog& log, HelperRouting& helper,
@@ -23,8 +24,7 @@ public:
 private:
     channel::MethodResult Start(const ChannelArguments& arguments);
     channel::MethodResult Stop();
-    channel::MethodResult IsRunning();
-    channel::MethodResult GetLastNativeResponse();
+    channel::MethodResult TunnelStatus();
     channel::MethodResult SetAppRules(const ChannelArguments& arguments);
     channel::MethodResult RunHelper(const ChannelArguments& arguments);
 

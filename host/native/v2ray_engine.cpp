@@ -142,12 +142,12 @@ bool V2RayEngine::Stop() {
     return true;
 }
 
-bool V2RayEngine::IsRunning() {
+EngineStatus V2RayEngine::Status() {
     if (service_) {
         CoreServiceAnswer status = service_->Status();
-        return status.running && status.ownedByCaller;
+        return {status.running && status.ownedByCaller, status.routingHeld};
     }
-    return core_ && core_->IsAlive();
+    return {core_ && core_->IsAlive(), std::nullopt};
 }
 
 bool V2RayEngine::SetAppRules(const AppRules& rules) {

@@ -19,6 +19,14 @@ namespace vesk::host {
 
 class NativeLog;
 
+// What the engine knows of the tunnel.
+struct EngineStatus {
+    bool running = false;
+    // Whether the privileged service holds the tunnel routing (its kill switch) for this user,
+    // core or none; none without a service, or from one that does not say.
+    std::optional<bool> routingHeld;
+};
+
 // The tunnel core's file name, as the messages name it.
 inline const std::string kCoreName = std::string("xray") + platform::kExecutableSuffix;
 
@@ -58,7 +66,8 @@ public:
 
     bool Start(const std::string& configuration, const AppRules& rules);
     bool Stop();  // always true
-    bool IsRunning();
+    bool IsRunning() { return Status().running; }
+    EngineStatus Status();
     // Restarts a running core with new rules and answers that start's result; true otherwise.
     bool SetAppRules(const AppRules& rules);
 

@@ -2,12 +2,17 @@
 // running the (stand-in) tunnel core for it, confined under an account of its own, inside a
 // network namespace of the test's own with the real backend on its loopback.
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +72,37 @@ bool RoutedThroughTheTunnel() {
     return RouteTo("192.0.2.80").find("dev vesk_vpn0") != std::string::npos;
 }
 
+// Kills `pid` as root would, from a child: this process acts as the desktop user, on all its
+// threads.
+bool KillAsRoot(pid_t pid) {
+    pid_t killer = ::fork();
+    if (killer == 0)
+        ::_exit(::seteuid(0) == 0 && ::kill(pid, SIGKILL) == 0 ? 0 : 1);
+    int killed = -1;
+    ::waitpid(killer, &killed, 0);
+    return killed == 0;
+}
+
+// Programs sending out now and then, as a desktop does: UDP to an address out on the
+// internet over both families, which must never leave through the uplink in the clear.
+class Chatter {
+public:
+    Chatter() {
+        for (const char* address : {"192.0.2.80", "2001:db8:5::80"}) {
+            auto socket = std::make_unique<QUdpSocket>();
+            QObject::connect(&timer_, &QTimer::timeout, socket.get(),
+                             [target = QHostAddress(QString::fromLatin1(address)),
+                              raw = socket.get()] { raw->writeDatagram("hello", target, 9); });
+            sockets_.push_back(std::move(socket));
+        }
+        timer_.start(50);
+    }
+
+private:
+    QTimer timer_;
+    std::vector<std::unique_ptr<QUdpSocket>> sockets_;
+};
+
 }  // namespace
 
 class TestClientAsUser : public QObject {
@@ -81,9 +117,15 @@ private slots:
     void connectsThroughTheServiceWhichRunsTheCoreConfined();
     void closedWhileConnectedLeavesTheNetworkAsBefore();
     void killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver();
-    void coreThatDiesIsShownDisconnectedAndItsRoutingReleased();
+    void windowStartedWhileBlockedShowsItAndDisconnectLetsGo();
+    void terminationSignalWhileConnectedLeavesTheNetworkAsBefore();
+    // Last: the server it puts out on the uplink takes the uplink with it when it goes.
+    void coreThatDiesKeepsTheBlockUntilTheTunnelIsBack();
 
 private:
+    // An interface of the owner's that brought the tunnel up through the service, keeping
+    // its files in `folder`, and was then killed: the tunnel stays up. Its core's process.
+    pid_t abandonedTunnel(const std::string& folder);
     std::unique_ptr<RunningApp> openClient(std::chrono::milliseconds engineWatch = {});
     void connect(RunningApp& app);
     void disconnect(RunningApp& app);
@@ -232,9 +274,8 @@ void TestClientAsUser::closedWhileConnectedLeavesTheNetworkAsBefore() {
     QVERIFY(!app->state().vpnProvider().engineRunning());
 }
 
-void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
-    testing::TempFolder hostFolder("vesk-host");
-    ::chown(hostFolder.Path().c_str(), owner_->Uid(), owner_->Gid());
+pid_t TestClientAsUser::abandonedTunnel(const std::string& folder) {
+    ::chown(folder.c_str(), owner_->Uid(), owner_->Gid());
     testing::ChildProcess::Options options;
     options.arguments = {testing::SystemProgram("setpriv"),
                          "--reuid=" + std::to_string(owner_->Uid()),
@@ -246,14 +287,20 @@ void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
                          "--service",
                          service_->Endpoint(),
                          kServerAddress,
-                         hostFolder.Path()};
+                         folder};
     testing::ChildProcess interface(options);
-    QCOMPARE(interface.readLine(std::chrono::seconds(60)), std::optional<std::string>("up"));
+    if (interface.readLine(std::chrono::seconds(60)) != std::optional<std::string>("up"))
+        return -1;
     const pid_t core = service_->CorePid();
-    QVERIFY(RoutedThroughTheTunnel());
-
     interface.signal(SIGKILL);
-    QVERIFY(interface.wait(std::chrono::seconds(20)));
+    interface.wait(std::chrono::seconds(20));
+    return core;
+}
+
+void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
+    testing::TempFolder hostFolder("vesk-host");
+    const pid_t core = abandonedTunnel(hostFolder.Path());
+    QVERIFY(core > 0);
     QVERIFY(!testing::ProcessEnded(core));
     QVERIFY(RoutedThroughTheTunnel());
 
@@ -266,7 +313,13 @@ void TestClientAsUser::killedInterfaceLeavesTheTunnelUpForTheNextToTakeOver() {
     QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
 }
 
-void TestClientAsUser::coreThatDiesIsShownDisconnectedAndItsRoutingReleased() {
+void TestClientAsUser::coreThatDiesKeepsTheBlockUntilTheTunnelIsBack() {
+    // As root, before this process acts as the user: the server out beyond a router that
+    // answers, so that anything routed past the tunnel really leaves, and the count of it.
+    testing::UplinkHost server(kServerAddress);
+    QVERIFY2(server.Problem().empty(), server.Problem().c_str());
+    testing::UplinkLeakCounter uplink(kServerAddress);
+    QVERIFY2(uplink.Problem().empty(), uplink.Problem().c_str());
     ActingAs user(*owner_);
     // The window checks on the tunnel often here, so that a false alarm would show.
     std::unique_ptr<RunningApp> app = openClient(std::chrono::milliseconds(200));
@@ -286,44 +339,119 @@ void TestClientAsUser::coreThatDiesIsShownDisconnectedAndItsRoutingReleased() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(lost.count(), 0);
-    QVERIFY(app->state().preferences().getBool(preference_keys::vpnRunning).value_or(false));
 
-    // The core dies under the connected window.
+    // The core dies under the connected window, while programs keep sending.
+    Chatter chatter;
+    const size_t leaksBefore = uplink.Leaks();
     const size_t stopsBefore = Heard(*service_, "stop 203.0.113.7 from");
     const pid_t core = service_->CorePid();
     QVERIFY(core > 0);
-    // Killed by root, in a child: this process acts as the desktop user, on all its threads.
-    pid_t killer = ::fork();
-    if (killer == 0)
-        ::_exit(::seteuid(0) == 0 && ::kill(core, SIGKILL) == 0 ? 0 : 1);
-    int killed = -1;
-    ::waitpid(killer, &killed, 0);
-    QCOMPARE(killed, 0);
+    QVERIFY(KillAsRoot(core));
 
-    QTRY_VERIFY_WITH_TIMEOUT(vpn.state() != VpnViewState::connected, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::idle, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::reconnecting, 20000);
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Disconnected"));
-    QCOMPARE(app->item(QStringLiteral("snackBarHost"))->property("text").toString(),
-             QStringLiteral("The tunnel stopped unexpectedly."));
-    // The helper was told to stop for the host, and took every route and rule back.
-    QVERIFY2(Heard(*service_, "stop 203.0.113.7 from") > stopsBefore, service_->Log().c_str());
-    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
-    // Nothing counts on: the elapsed time is back at zero, and a restart finds no saved tunnel.
-    QVERIFY(!vpn.engineRunning());
-    QVERIFY(!vpn.connectedSince().isValid());
-    QCOMPARE(vpn.elapsedText(), QStringLiteral("00:00"));
-    QVERIFY(!app->state().preferences().getBool(preference_keys::vpnRunning));
-    QVERIFY(!app->state().preferences().getInt(preference_keys::vpnStartTime));
-    // Told once, however many checks follow.
-    const size_t checksAfter = Heard(*service_, "coreStatus from");
-    QTest::qWait(600);
-    QCOMPARE(Heard(*service_, "coreStatus from"), checksAfter);
+    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Reconnecting"));
+    QCOMPARE(TextOf(*app, "blockedText"),
+             QStringLiteral("Reconnecting… Your traffic is blocked until the VPN is back."));
+    QVERIFY(app->item(QStringLiteral("disconnectButton"))->isVisible());
+
+    // For ten seconds nothing leaves through the uplink but to the server, while the core
+    // is started again and the window comes back to Connected.
+    bool cameBack = false;
+    for (int tenth = 0; tenth < 100; ++tenth) {
+        QTest::qWait(100);
+        cameBack = cameBack || vpn.state() == VpnViewState::connected;
+    }
+    QVERIFY2(uplink.Leaks() == leaksBefore, uplink.Example().c_str());
+    QVERIFY(cameBack);
+    QCOMPARE(vpn.state(), VpnViewState::connected);
+    const pid_t restarted = service_->CorePid();
+    QVERIFY(restarted > 0 && restarted != core);
+    QVERIFY(RoutedThroughTheTunnel());
+    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Connected"));
+    // The helper never heard "stop": that would have lifted the block.
+    QCOMPARE(Heard(*service_, "stop 203.0.113.7 from"), stopsBefore);
     QCOMPARE(lost.count(), 1);
 
-    // And the user can connect again.
-    connect(*app);
+    // The user's Disconnect gives the routing back exactly.
     disconnect(*app);
+    QVERIFY(testing::WaitUntil([restarted] { return testing::ProcessEnded(restarted); }));
+}
+
+void TestClientAsUser::windowStartedWhileBlockedShowsItAndDisconnectLetsGo() {
+    testing::TempFolder hostFolder("vesk-host");
+    const pid_t core = abandonedTunnel(hostFolder.Path());
+    QVERIFY(core > 0);
+    // With no window about, the core dies too: only the kill switch is left.
+    QVERIFY(KillAsRoot(core));
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    QVERIFY(!RoutedThroughTheTunnel());
+    QVERIFY(testing::RoutingSnapshot() != before_);
+
+    ActingAs user(*owner_);
+    std::unique_ptr<RunningApp> app = openClient();
+    VpnProvider& vpn = app->state().vpnProvider();
+    QVERIFY(StartUpDone(*app));
+    QCOMPARE(vpn.state(), VpnViewState::reconnectRequired);
+    QVERIFY(vpn.blocked());
+    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Traffic blocked"));
+    QVERIFY(app->item(QStringLiteral("blockedNotice"))->isVisible());
+    // Never plain "Disconnected" while the block holds, whatever start-up asks later.
+    QTest::qWait(1000);
+    QCOMPARE(vpn.state(), VpnViewState::reconnectRequired);
+
+    QVERIFY(app->waitUntilReadyToConnect());
+    QVERIFY(RunningApp::waitFor([&] { return TextOf(*app, "snackBarHost").isEmpty(); }));
+    app->click(QStringLiteral("disconnectButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::idle, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
+    QCOMPARE(TextOf(*app, "connectionStateText"), QStringLiteral("Disconnected"));
+}
+
+void TestClientAsUser::terminationSignalWhileConnectedLeavesTheNetworkAsBefore() {
+    // The window's data folder, where the crashed window before it left its record.
+    testing::TempFolder home("vesk-home");
+    ::chown(home.Path().c_str(), owner_->Uid(), owner_->Gid());
+    const std::string data = home.Path("data");
+    const std::string folder = data + "/Vesk/vesk_vpn";
+    for (const std::string& path : {data, data + "/Vesk", folder}) {
+        ::mkdir(path.c_str(), 0700);
+        ::chown(path.c_str(), owner_->Uid(), owner_->Gid());
+    }
+    const pid_t core = abandonedTunnel(folder);
+    QVERIFY(core > 0);
+    QVERIFY(RoutedThroughTheTunnel());
+    const size_t stopsBefore = Heard(*service_, "stop 203.0.113.7 from");
+
+    testing::ChildProcess::Options options;
+    options.arguments = {testing::SystemProgram("setpriv"),
+                         "--reuid=" + std::to_string(owner_->Uid()),
+                         "--regid=" + std::to_string(owner_->Gid()),
+                         "--groups=" + std::to_string(desktopUsers_->Gid()),
+                         "--",
+                         VESK_HOST_PROGRAM};
+    options.environment = {{"HOME", home.Path()},
+                           {"XDG_DATA_HOME", data},
+                           {"XDG_CONFIG_HOME", home.Path("config")},
+                           {"XDG_RUNTIME_DIR", home.Path()},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"VESK_API_BASE_URL", backend_->baseUrl()},
+                           {"VESK_VPN_SERVICE_SOCKET", service_->Endpoint()}};
+    options.quietStandardError = true;
+    testing::ChildProcess window(options);
+    // The window takes the tunnel over and asks after it.
+    const size_t checks = Heard(*service_, "coreStatus from");
+    QVERIFY2(testing::WaitUntil([&] { return Heard(*service_, "coreStatus from") >= checks + 2; },
+                                std::chrono::seconds(60)),
+             service_->Log().c_str());
+    QTest::qWait(2000);
+
+    // As a session logout ends it.
+    window.signal(SIGTERM);
+    QCOMPARE(window.wait(std::chrono::seconds(30)), std::optional<int>(0));
+    QVERIFY(testing::WaitUntil([core] { return testing::ProcessEnded(core); }));
+    QCOMPARE(Heard(*service_, "stop 203.0.113.7 from"), stopsBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::RoutingSnapshot(), before_, 20000);
 }
 
 int main(int argc, char** argv) {

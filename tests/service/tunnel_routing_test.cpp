@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <thread>
 
 #include "host/native/core_service_client.h"
@@ -170,6 +171,25 @@ TEST_F(TunnelRouting, KillSwitchBlocksTrafficWhenTheCoreDies) {
     // The server itself stays reachable, so that a new core can connect.
     EXPECT_NE(RouteTo(kServer).find("dev vup0"), std::string::npos);
 
+    EXPECT_EQ(Ask("stop", kServer).exitCode, 0);
+    EXPECT_EQ(RoutingSnapshot(), before_);
+}
+
+// A core started again under the kill switch makes its device anew; the same server's start
+// again routes through it, and the stop still gives everything back.
+TEST_F(TunnelRouting, ACoreStartedAgainUnderTheKillSwitchGetsTheTunnelBack) {
+    auto core = std::make_unique<TunnelCore>();
+    StartService();
+    ASSERT_TRUE(Ask("start", kServer).ok);
+    core->Kill();
+    ASSERT_TRUE(WaitUntil([] { return !DeviceExists(kTunnelDevice); }));
+    ASSERT_EQ(RouteTo(kOutside), "");
+
+    core = std::make_unique<TunnelCore>();
+    HelperResult again = Ask("start", kServer);
+    ASSERT_TRUE(again.ok) << again.message;
+    ExpectTunnelRouting();
+    core.reset();
     EXPECT_EQ(Ask("stop", kServer).exitCode, 0);
     EXPECT_EQ(RoutingSnapshot(), before_);
 }

@@ -8,14 +8,15 @@
 //   abandoning_host --service <service endpoint> <server host> <configuration folder>
 //
 // Has the privileged service run the core (on a configuration whose tun inbound makes the
-// service's tunnel device) and route through it for <server host>, as a host on Linux does,
-// then writes "up" on standard output and waits to be killed; exits 1 when either failed.
+// service's tunnel device) and route through it for <server host>, as a host on Linux does
+// (keeping the routing's record in the folder, for the next host there), then writes "up" on
+// standard output and waits to be killed; exits 1 when either failed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "host/native/helper_pipe_client.h"
+#include "host/native/helper_routing.h"
 #include "host/native/native_log.h"
 #include "host/native/v2ray_engine.h"
 #include "host/platform/paths.h"
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     bool started = engine->Start(configuration.dump(), {"block", {}});
     if (!throughService)
         std::_Exit(started ? 0 : 1);
-    if (!started || !host::RunHelperAction(arguments[1], "start", arguments[2], 30000).ok)
+    // Never destroyed: a crashed host takes nothing back.
+    auto* routing = new host::HelperRouting(arguments[1], folder);
+    if (!started || !routing->Run("start", arguments[2], 30000).ok)
         std::_Exit(1);
     std::printf("up\n");
     std::fflush(stdout);

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -66,9 +68,16 @@ ChildProcess::ChildProcess(const Options& options) {
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
 
+    // A variable given replaces the inherited one: with both, a program reads the first.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
-        environment.emplace_back(*entry);
+        const std::string_view inherited(*entry);
+        const std::string_view name = inherited.substr(0, inherited.find('='));
+        const bool replaced =
+            std::any_of(options.environment.begin(), options.environment.end(),
+                        [name](const auto& given) { return given.first == name; });
+        if (!replaced)
+            environment.emplace_back(inherited);
     }
     for (const auto& [name, value] : options.environment) {
         environment.push_back(name + "=" + value);

@@ -16,8 +16,9 @@ namespace vesk::testing {
 class ChildProcess {
 public:
     struct Options {
-        std::vector<std::string> arguments;                            // [0] is the program path
-        std::vector<std::pair<std::string, std::string>> environment;  // added to ours
+        std::vector<std::string> arguments;  // [0] is the program path
+        // Added to ours; a name given here replaces ours.
+        std::vector<std::pair<std::string, std::string>> environment;
         std::optional<std::string> standardInput;
         // Parent descriptor -> the number it gets in the child (e.g. 3 and 4).
         std::vector<std::pair<int, int>> passDescriptors;

@@ -34,6 +34,29 @@ public:
         co_return answer;
     }
 
+    // Whether the helper is said to hold the routing when the engine is asked about.
+    bool routingHeld = false;
+    QString routingHost;
+
+    // Answers through getVpnRunning, so its script and its record serve both questions.
+    QCoro::Task<TunnelHold> getTunnelHold() override {
+        const bool running = co_await getVpnRunning();
+        co_return TunnelHold{running, routingHeld, routingHost};
+    }
+
+    QCoro::Task<> restartVpnMethod(QString configuration, QStringList apps, QString mode,
+                                   QString host) override {
+        calls << QStringLiteral("restartVpnMethod %1 [%2] %3").arg(mode, apps.join(','), host);
+        lastConfiguration = configuration;
+        if (restartFailures > 0) {
+            --restartFailures;
+            throw Failure(QStringLiteral("restart refused"));
+        }
+        co_return;
+    }
+    // How many of the next restarts fail.
+    int restartFailures = 0;
+
     QCoro::Task<> startVpnMethod(QString configuration, QStringList apps, QString mode,
                                  QString host) override {
         calls << QStringLiteral("startVpnMethod %1 [%2] %3").arg(mode, apps.join(','), host);

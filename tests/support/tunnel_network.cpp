@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -179,6 +183,62 @@ UplinkHost::~UplinkHost() {
         ::close(nameSocket_);
     if (listener_ >= 0)
         ::close(listener_);
+}
+
+UplinkLeakCounter::UplinkLeakCounter(const std::string& allowed) {
+    in_addr v4{};
+    in6_addr v6{};
+    if (::inet_pton(AF_INET, allowed.c_str(), &v4) == 1)
+        allowed_.assign(reinterpret_cast<uint8_t*>(&v4), reinterpret_cast<uint8_t*>(&v4) + 4);
+    else if (::inet_pton(AF_INET6, allowed.c_str(), &v6) == 1)
+        allowed_.assign(v6.s6_addr, v6.s6_addr + 16);
+    socket_ = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, htons(ETH_P_ALL));
+    sockaddr_ll device{};
+    device.sll_family = AF_PACKET;
+    device.sll_protocol = htons(ETH_P_ALL);
+    device.sll_ifindex = int(::if_nametoindex(kUplinkDevice));
+    int buffer = 8 << 20;
+    if (socket_ < 0 || device.sll_ifindex == 0 ||
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0 ||
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&device), sizeof device) != 0)
+        problem_ = std::string("a packet socket on the uplink: ") + std::strerror(errno);
+}
+
+UplinkLeakCounter::~UplinkLeakCounter() {
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+size_t UplinkLeakCounter::Leaks() {
+    uint8_t packet[2048];
+    for (;;) {
+        sockaddr_ll from{};
+        socklen_t size = sizeof from;
+        ssize_t length = ::recvfrom(socket_, packet, sizeof packet, 0,
+                                    reinterpret_cast<sockaddr*>(&from), &size);
+        if (length < 0)
+            break;
+        if (from.sll_pkttype != PACKET_OUTGOING)
+            continue;
+        const uint16_t protocol = ntohs(from.sll_protocol);
+        const uint8_t* destination = nullptr;
+        if (protocol == ETH_P_IP && length >= 20)
+            destination = packet + 16;
+        else if (protocol == ETH_P_IPV6 && length >= 40)
+            destination = packet + 24;
+        else
+            continue;
+        const size_t width = protocol == ETH_P_IP ? 4 : 16;
+        if (allowed_.size() == width && std::equal(allowed_.begin(), allowed_.end(), destination))
+            continue;
+        ++leaks_;
+        if (example_.empty()) {
+            char text[INET6_ADDRSTRLEN] = "?";
+            ::inet_ntop(width == 4 ? AF_INET : AF_INET6, destination, text, sizeof text);
+            example_ = std::string("a packet to ") + text;
+        }
+    }
+    return leaks_;
 }
 
 int UplinkHost::Port() const {

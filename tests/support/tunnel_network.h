@@ -71,6 +71,31 @@ private:
     std::string problem_;
 };
 
+// Counts what leaves through the uplink: every IPv4 and IPv6 packet this machine sends out of
+// `vup0` except those to `allowed`, the VPN server (address resolution, which reaching the
+// server needs too, aside). Leaked packets are only sent once the router answers for its
+// address: with an UplinkHost. Opened as root; it sees what is sent from then on.
+class UplinkLeakCounter {
+public:
+    explicit UplinkLeakCounter(const std::string& allowed);
+    ~UplinkLeakCounter();
+    UplinkLeakCounter(const UplinkLeakCounter&) = delete;
+    UplinkLeakCounter& operator=(const UplinkLeakCounter&) = delete;
+
+    // Empty when it counts; otherwise why it cannot.
+    const std::string& Problem() const { return problem_; }
+    // Takes in what was sent since the last look; the count so far, and one of them told.
+    size_t Leaks();
+    const std::string& Example() const { return example_; }
+
+private:
+    int socket_ = -1;
+    std::vector<uint8_t> allowed_;
+    size_t leaks_ = 0;
+    std::string example_;
+    std::string problem_;
+};
+
 // Copies the stand-in core into `folder` (made root's, mode 755) where only root can write
 // it, as the service demands of the core it runs; its path.
 std::string InstallCoreForService(const TempFolder& folder);

@@ -16,6 +16,7 @@
 // offscreen platform draws no shadows under Material's raised surfaces.
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -306,8 +307,8 @@ void takeConnected(const QDir& folder) {
     BackendProcess backend;
     TempFolder coreFolder("vesk-screenshots-core");
     StandinService service({"text:ok=true;exitCode=0;"});
-    RunningApp app({backend.baseUrl(), vesk::testing::InstallStandinCore(coreFolder.Path()),
-                    service.Endpoint()});
+    const std::string coreProgram = vesk::testing::InstallStandinCore(coreFolder.Path());
+    RunningApp app({backend.baseUrl(), coreProgram, service.Endpoint()});
     Photographer photographer(app, folder);
     waitForHomePage(app);
     require(RunningApp::waitFor([&] {
@@ -321,14 +322,17 @@ void takeConnected(const QDir& folder) {
     photographer.shoot(QStringLiteral("servers_connected"));
     closeServerScreen(app);
 
-    // The core dies under the connected window: the page shows the tunnel down, and why.
+    // The core dies under the connected window, and cannot be started again (its program is
+    // gone): the page shows the traffic blocked while it reconnects, and why it fails.
     keepMessages(app);
     const auto core = vesk::host::CoreRecord::Load(
         (app.homeFolder() + QStringLiteral("/") + vesk::host::CoreRecord::kFileName).toStdString());
+    QFile::remove(QString::fromStdString(coreProgram));
     require(core && ::kill(pid_t(core->processId), SIGKILL) == 0, "the core could not be ended");
     require(RunningApp::waitFor(
                 [&] {
-                    return flag(app, "VpnProvider.stateName === 'idle'") &&
+                    return flag(app, "VpnProvider.reconnecting") &&
+                           flag(app, "VpnProvider.failure !== VpnProvider.None") &&
                            flag(app, "AppNavigation.messenger.text !== ''");
                 },
                 30000),

@@ -18,7 +18,7 @@ void PowerButtonController::tap() {
         Q_EMIT tappedWhileBusy();
         return;
     }
-    if (vpn_->active()) {
+    if (vpn_->active() || vpn_->blocked()) {
         // A failing stop leaves the state machine in error and goes to the top-level handler.
         detach(vpn_->stopVpn());
         return;

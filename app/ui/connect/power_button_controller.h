@@ -17,7 +17,8 @@ class VpnProvider;
 // What one tap on the power control does: nothing without a selected server or while the
 // connection is changing (the view says why), a stop while a tunnel runs, and otherwise a start
 // once the backend allows this device to use the selected server. The view shows what the
-// signals report; none is sent once the view is gone.
+// signals report; none is sent once the view is gone. While the kill switch holds without a
+// tunnel, a tap is the user's Disconnect.
 class PowerButtonController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -5,7 +5,8 @@ import Vesk
 
 // What is happening with the connection, in words: the state at all times (unless
 // `showState` is off), why the last connect or disconnect failed until the user dismisses it
-// or starts again, and, while the backend cannot be reached, that the server list could not
+// or starts again, while the kill switch holds without a tunnel that traffic is blocked (with
+// Reconnect and Disconnect), and, while the backend cannot be reached, that the server list could not
 // be loaded, with a retry.
 ColumnLayout {
     id: banner
@@ -19,8 +20,8 @@ ColumnLayout {
     // In the order of VpnViewState's values.
     readonly property var stateWords: [AppLocalizations.disconnected, AppLocalizations.loadingServer,
         AppLocalizations.preparing, AppLocalizations.connecting, AppLocalizations.connected,
-        AppLocalizations.disconnecting, AppLocalizations.reconnectRequired,
-        AppLocalizations.connectionError]
+        AppLocalizations.disconnecting, AppLocalizations.trafficBlocked,
+        AppLocalizations.connectionError, AppLocalizations.reconnecting]
 
     readonly property string failureText: {
         switch (VpnProvider.failure) {
@@ -61,13 +62,21 @@ ColumnLayout {
         text: banner.stateWords[VpnProvider.state] ?? ""
         font.bold: true
         font.pixelSize: 16
-        color: VpnProvider.active ? AppTheme.shown.positiveText : banner.Material.foreground
+        color: VpnProvider.active ? AppTheme.shown.positiveText
+                                  : VpnProvider.blocked ? AppTheme.shown.noticeText
+                                                        : banner.Material.foreground
+    }
+
+    BlockedNotice {
+        Layout.fillWidth: true
+        visible: VpnProvider.blocked
+        reason: banner.failureText
     }
 
     NoticeCard {
         objectName: "failureNotice"
         Layout.fillWidth: true
-        visible: banner.failureText !== ""
+        visible: banner.failureText !== "" && !VpnProvider.blocked
         text: banner.failureText
         detail: VpnProvider.failure === VpnProvider.AccessRefused ? "" : VpnProvider.failureDetail
         actionText: AppLocalizations.dismiss

@@ -4,7 +4,9 @@ import Vesk
 
 // The large round button of the home page: one tap connects or disconnects the server that
 // VpnProvider holds as selected, after asking the backend whether this device may connect.
-// While the connection changes, rings of dots turn around the disc and taps are ignored.
+// While the connection changes, rings of dots turn around the disc and taps are ignored. While
+// the kill switch holds without a tunnel the disc is orange, the dots turn while it reconnects,
+// and a tap disconnects.
 Item {
     id: control
     objectName: "powerButton"
@@ -14,7 +16,10 @@ Item {
 
     readonly property bool active: VpnProvider.active
     readonly property bool busy: VpnProvider.transitioning
+    // The dots turn while anything is under way, a reconnection in the background too.
+    readonly property bool working: busy || VpnProvider.reconnecting
     readonly property color discColor: active ? MaterialColors.green
+                                              : VpnProvider.blocked ? MaterialColors.orange
                                               : VpnProvider.disconnecting ? MaterialColors.red
                                                                           : MaterialColors.blue
     readonly property color secondDotColor: VpnProvider.disconnecting ? MaterialColors.red
@@ -22,7 +27,7 @@ Item {
     // Fixed English in every language.
     readonly property string stateLabel: VpnProvider.stateLabel
 
-    // Runs from 0 to 1 every 1400 ms; only drawn while busy, so it only runs then.
+    // Runs from 0 to 1 every 1400 ms; only drawn while working, so it only runs then.
     property real dotsValue: 0
 
     implicitWidth: 240
@@ -35,13 +40,13 @@ Item {
         to: 1
         duration: 1400
         loops: Animation.Infinite
-        running: control.busy
+        running: control.working
     }
 
     TwoLayerDotsPainter {
         objectName: "powerDots"
         anchors.centerIn: parent
-        visible: control.busy
+        visible: control.working
         t: control.dotsValue
         secondColor: control.secondDotColor
     }
@@ -50,8 +55,8 @@ Item {
         objectName: "powerDisc"
         anchors.centerIn: parent
         fillColor: control.discColor
-        busy: control.busy
-        scale: control.busy ? 1 + 0.025 * Math.sin(2 * Math.PI * control.dotsValue) : 1
+        busy: control.working
+        scale: control.working ? 1 + 0.025 * Math.sin(2 * Math.PI * control.dotsValue) : 1
     }
 
     // Only the control's own square takes taps, however wide the layout makes the item.

@@ -117,6 +117,14 @@ const QStringList kDesktopTexts{
     "Diagnostics copied to the clipboard", "Recent log", "Helper service", "Reachable",
     "Not reachable"};
 
+// The kill switch while no tunnel carries traffic.
+const QStringList kKillSwitchTexts{
+    "Reconnecting", "Traffic blocked",
+    "Reconnecting… Your traffic is blocked until the VPN is back.",
+    "The VPN is not running, and your traffic is blocked until it is back. Reconnect, or "
+    "disconnect to use the network without the VPN.",
+    "Reconnect"};
+
 // clang-format on
 
 // Entries whose translation is rightly the English text.
@@ -158,13 +166,13 @@ QHash<QString, QString> TestAppLocalizations::textsIn(const QString& language) {
 
 void TestAppLocalizations::catalogueHoldsEveryEnglishText() {
     const QHash<QString, QString> english = textsIn("en");
-    QCOMPARE(english.size(), 306);
+    QCOMPARE(english.size(), 311);
     QCOMPARE(english.value("name"), QString("Name"));
 
     QStringList texts = english.values();
     texts.sort();
     QStringList expected =
-        kEnglishTexts + kSplitTunnellingTexts + kConsoleTexts + kDesktopTexts + QStringList{"Email", "New", "Free"};
+        kEnglishTexts + kSplitTunnellingTexts + kConsoleTexts + kDesktopTexts + kKillSwitchTexts + QStringList{"Email", "New", "Free"};
     expected.sort();
     QCOMPARE(texts, expected);
 }

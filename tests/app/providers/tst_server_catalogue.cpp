@@ -130,6 +130,7 @@ private Q_SLOTS:
     void loadServerRestoresTheChoice_data();
     void loadServerRestoresTheChoice();
     void loadServerWhileTheEngineIsFoundRunningEndsConnected();
+    void loadServerLeavesTheBlockShown();
 
     void updateServerAppliesTheChoice_data();
     void updateServerAppliesTheChoice();
@@ -320,6 +321,25 @@ void TestServerCatalogue::loadServerWhileTheEngineIsFoundRunningEndsConnected() 
     QCOMPARE(f.states, names({State::loadingServer, State::connected}));
     QCOMPARE(f.selectedId(), 1);
     QVERIFY(f.provider->engineRunning());
+}
+
+// The helper's routing found held without an engine, before or while the load runs: the load
+// never shows Disconnected over it, and the server it loads is still taken.
+void TestServerCatalogue::loadServerLeavesTheBlockShown() {
+    Fixture f;
+    testing::TestHttpServer::Reply slowList{200, "[" + serverJson(1, "one") + "]"};
+    slowList.delay = std::chrono::milliseconds(200);
+    f.backend.server.on("GET", "/api/vpn/servers", slowList);
+    f.engine.routingHeld = true;
+    awaitTask(f.provider->getVpnRunning());
+
+    QCoro::Task<> load = f.provider->loadServer();
+    awaitTask(f.provider->getVpnRunning());
+    awaitTask(std::move(load));
+
+    QCOMPARE(f.states, names({State::reconnectRequired}));
+    QVERIFY(f.provider->blocked());
+    QCOMPARE(f.selectedId(), 1);
 }
 
 void TestServerCatalogue::updateServerAppliesTheChoice_data() {

@@ -1,10 +1,12 @@
 #include <qcorotimer.h>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,8 @@ struct Fixture {
         VpnProviderTimings timings;
         timings.confirmPollInterval = std::chrono::milliseconds(1);
         timings.settleDelay = std::chrono::milliseconds(0);
+        timings.reconnectFirstDelay = std::chrono::milliseconds(10);
+        timings.reconnectLongestDelay = std::chrono::milliseconds(40);
         timings.waitForFrame = [this]() -> QCoro::Task<> {
             while (holdFrames)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(1));
@@ -74,6 +78,22 @@ struct Fixture {
         engine.runningAnswers = {true};
         awaitTask(provider->startVpn(std::nullopt, target));
         QCOMPARE(provider->state(), State::connected);
+    }
+
+    // A tunnel found running at start-up for the saved server 2.
+    void restoreRunning() {
+        preferences.setInt("vpn_server_id", 2);
+        provider->startListeningVpnStatus();
+        engine.runningOtherwise = true;
+        awaitTask(provider->restoreState());
+        QCOMPARE(provider->state(), State::connected);
+        states.clear();
+        engine.calls.clear();
+    }
+
+    int callsStartingWith(const QString& prefix) const {
+        return int(std::count_if(engine.calls.begin(), engine.calls.end(),
+                                 [&](const QString& call) { return call.startsWith(prefix); }));
     }
 
     bool hasSavedState() const {
@@ -113,8 +133,14 @@ private Q_SLOTS:
     void restoreKeepsSelectionWhenSavedServerIsUnknown();
     void getVpnRunningFollowsTheEngine();
     void statusEventsOutsideTheStartGrace();
-    void tunnelThatStopsOnItsOwnIsReleasedAndToldOnce_data();
-    void tunnelThatStopsOnItsOwnIsReleasedAndToldOnce();
+    void lostTunnelKeepsTheBlockUntilItIsBack_data();
+    void lostTunnelKeepsTheBlockUntilItIsBack();
+    void disconnectWhileReconnectingReleasesTheBlock();
+    void routingHeldAtStartUpShowsBlocked_data();
+    void routingHeldAtStartUpShowsBlocked();
+    void changedServerDetailsReachTheNextConnect();
+    void wakeUpAndNetworkReturnRenewTheTunnel_data();
+    void wakeUpAndNetworkReturnRenewTheTunnel();
 };
 
 void TestVpnProvider::busyStates_data() {
@@ -139,7 +165,10 @@ void TestVpnProvider::busyStates_data() {
         << "Disconnecting...";
     QTest::newRow("reconnectRequired")
         << State::reconnectRequired << false << false << "VpnViewState.reconnectRequired"
-        << "";
+        << "Blocked";
+    QTest::newRow("reconnecting") << State::reconnecting << false << false
+                                  << "VpnViewState.reconnecting"
+                                  << "Reconnecting...";
     QTest::newRow("error") << State::error << false << false << "VpnViewState.error"
                            << "Connection error";
 }
@@ -464,15 +493,16 @@ void TestVpnProvider::statusEventsOutsideTheStartGrace() {
     QCOMPARE(f.provider->state(), State::connected);
     QVERIFY(f.engine.expected);
 
-    // A tunnel taken over at start-up has no grace period: the report ends it.
+    // A tunnel taken over at start-up has no grace period: the report ends it, and the
+    // kill switch holds while it is brought back (here never: no client identifier).
     Fixture restored;
     restored.provider->startListeningVpnStatus();
     restored.engine.runningOtherwise = true;
     awaitTask(restored.provider->restoreState());
     QVERIFY(restored.engine.expected);
     Q_EMIT restored.engine.vpnStatus(false);
-    QTRY_COMPARE(restored.provider->state(), State::idle);
-    QVERIFY(!restored.hasSavedState());
+    QTRY_COMPARE(restored.provider->state(), State::reconnecting);
+    QVERIFY(restored.hasSavedState());
     QVERIFY(!restored.engine.expected);
 
     restored.provider->disposeListener();
@@ -482,46 +512,195 @@ void TestVpnProvider::statusEventsOutsideTheStartGrace() {
     QVERIFY(restored.states.isEmpty());
 }
 
-void TestVpnProvider::tunnelThatStopsOnItsOwnIsReleasedAndToldOnce_data() {
-    QTest::addColumn<bool>("releaseFails");
-    QTest::addColumn<QList<State>>("states");
-    QTest::newRow("released") << false << QList<State>{State::disconnecting, State::idle};
-    QTest::newRow("release fails") << true << QList<State>{State::disconnecting, State::error};
+void TestVpnProvider::lostTunnelKeepsTheBlockUntilItIsBack_data() {
+    QTest::addColumn<int>("failingAttempts");
+    QTest::newRow("back at the first attempt") << 0;
+    QTest::newRow("back after three failed attempts") << 3;
 }
 
-void TestVpnProvider::tunnelThatStopsOnItsOwnIsReleasedAndToldOnce() {
-    QFETCH(bool, releaseFails);
-    QFETCH(QList<State>, states);
+void TestVpnProvider::lostTunnelKeepsTheBlockUntilItIsBack() {
+    QFETCH(int, failingAttempts);
     Fixture f;
-    f.preferences.setInt("vpn_server_id", 2);
-    f.preferences.setInt("vpn_start_time", QDateTime::currentMSecsSinceEpoch() - 65000);
-    f.provider->startListeningVpnStatus();
-    f.engine.runningOtherwise = true;
-    awaitTask(f.provider->restoreState());
-    QCOMPARE(f.provider->elapsedText(), QStringLiteral("01:05"));
+    f.allowClientUuid();
+    f.restoreRunning();
     QSignalSpy lost(f.provider.get(), &VpnProvider::tunnelLost);
-    f.states.clear();
-    f.engine.calls.clear();
-    if (releaseFails)
-        f.engine.stopFailure = QStringLiteral("helper stop failed (exit=-1, timeout=false)");
+    f.engine.restartFailures = failingAttempts;
 
-    f.engine.runningOtherwise = false;
     Q_EMIT f.engine.vpnStatus(false);
-    QTRY_COMPARE(lost.count(), 1);
-    QCOMPARE(f.states, states);
-    // The helper lets go of what it holds for the tunnel's host.
-    QCOMPARE(f.engine.calls, QStringList{QStringLiteral("safeStopWindows two.example")});
-    QCOMPARE(f.provider->failure(), releaseFails ? VpnFailure::StopFailed : VpnFailure::None);
+    QCOMPARE(f.provider->state(), State::reconnecting);
+    QVERIFY(f.provider->blocked());
     QVERIFY(!f.provider->engineRunning());
-    QVERIFY(!f.provider->active());
     QCOMPARE(f.provider->elapsedText(), QStringLiteral("00:00"));
-    QVERIFY(!f.hasSavedState());
+    if (failingAttempts > 0) {
+        // Each failure is told while the next attempt waits; the state stays.
+        QTRY_COMPARE(f.provider->failure(), VpnFailure::Unexpected);
+        QVERIFY(f.provider->failureDetail().contains(QStringLiteral("restart refused")));
+        QCOMPARE(f.provider->state(), State::reconnecting);
+    }
+    QTRY_COMPARE(f.provider->state(), State::connected);
 
-    // A later report of the same end changes nothing and is not told again.
-    Q_EMIT f.engine.vpnStatus(false);
-    QTest::qWait(5);
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(f.engine.calls.size(), 1);
+    QCOMPARE(f.states, (QList<State>{State::reconnecting, State::connected}));
+    // The helper is never told to stop: its routing, the kill switch, stays throughout.
+    QCOMPARE(f.callsStartingWith(QStringLiteral("safeStop")), 0);
+    QCOMPARE(f.callsStartingWith(QStringLiteral("stopNoAnVPN")), 0);
+    QCOMPARE(f.callsStartingWith(QStringLiteral("restartVpnMethod allow [] two.example")),
+             failingAttempts + 1);
+    QCOMPARE(f.provider->failure(), VpnFailure::None);
+    QVERIFY(f.provider->engineRunning());
+    QVERIFY(f.engine.expected);
+    QVERIFY(f.hasSavedState());
+}
+
+void TestVpnProvider::disconnectWhileReconnectingReleasesTheBlock() {
+    Fixture f;
+    f.allowClientUuid();
+    f.restoreRunning();
+    f.engine.restartFailures = 1 << 20;
+    Q_EMIT f.engine.vpnStatus(false);
+    QTRY_VERIFY(f.callsStartingWith(QStringLiteral("restartVpnMethod")) >= 2);
+
+    awaitTask(f.provider->stopVpn());
+
+    QCOMPARE(f.provider->state(), State::idle);
+    QCOMPARE(f.provider->failure(), VpnFailure::None);
+    QCOMPARE(f.engine.calls.filter(QStringLiteral("safeStop")),
+             QStringList{QStringLiteral("safeStopWindows two.example")});
+    QVERIFY(!f.hasSavedState());
+    // No attempt follows the user's Disconnect.
+    const int attempts = f.callsStartingWith(QStringLiteral("restartVpnMethod"));
+    QTest::qWait(100);
+    QCOMPARE(f.callsStartingWith(QStringLiteral("restartVpnMethod")), attempts);
+}
+
+void TestVpnProvider::routingHeldAtStartUpShowsBlocked_data() {
+    QTest::addColumn<qint64>("savedServer");
+    QTest::addColumn<bool>("reconnect");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("reconnect") << qint64(1) << true
+                               << QStringLiteral("restartVpnMethod allow [] one.example");
+    QTest::newRow("disconnect") << qint64(1) << false
+                                << QStringLiteral("safeStopWindows one.example");
+    // The saved server is gone from the list: the helper is told the host it holds.
+    QTest::newRow("disconnect, server unknown")
+        << qint64(99) << false << QStringLiteral("safeStopWindows held.example");
+}
+
+void TestVpnProvider::routingHeldAtStartUpShowsBlocked() {
+    QFETCH(qint64, savedServer);
+    QFETCH(bool, reconnect);
+    QFETCH(QString, call);
+    Fixture f;
+    f.allowClientUuid();
+    f.preferences.setInt("vpn_server_id", savedServer);
+    f.preferences.setInt("vpn_start_time", QDateTime::currentMSecsSinceEpoch() - 5000);
+    f.engine.runningOtherwise = false;
+    f.engine.routingHeld = true;
+    f.engine.routingHost = QStringLiteral("held.example");
+
+    awaitTask(f.provider->restoreState());
+    QCOMPARE(f.provider->state(), State::reconnectRequired);
+    QCOMPARE(f.provider->stateLabel(), QStringLiteral("Blocked"));
+    QVERIFY(f.provider->blocked());
+    QVERIFY(!f.provider->reconnecting());
+    QVERIFY(f.hasSavedState());
+    // The later engine question of the start-up keeps it so.
+    awaitTask(f.provider->getVpnRunning());
+    QCOMPARE(f.provider->state(), State::reconnectRequired);
+    QVERIFY(f.engine.calls.filter(QStringLiteral("Method")).isEmpty());
+
+    if (reconnect) {
+        f.engine.runningOtherwise = true;
+        f.provider->reconnectNow();
+        QTRY_COMPARE(f.provider->state(), State::connected);
+    } else {
+        awaitTask(f.provider->stopVpn());
+        QCOMPARE(f.provider->state(), State::idle);
+        QVERIFY(!f.hasSavedState());
+    }
+    QCOMPARE(f.engine.calls.filter(QRegularExpression(QStringLiteral("Method|safeStop"))),
+             QStringList{call});
+}
+
+// The operator moved server 1: the list shows it, and the next connect dials it, also after
+// a restart that finds the choice stored with the old details.
+void TestVpnProvider::changedServerDetailsReachTheNextConnect() {
+    Fixture f;
+    f.connect(server(1, "one.example"));
+    f.backend.on("GET", "/api/vpn/servers",
+                 {200, R"([{"id":1,"host":"moved.example","port":8443,"flow":"xtls-rprx-vision"},
+                           {"id":2,"host":"two.example","port":443}])"});
+
+    awaitTask(f.provider->getServers());
+    QCOMPARE(f.provider->selectedServer()->host, QStringLiteral("moved.example"));
+    QVERIFY(debugLines.contains(QStringLiteral(
+        "Server 1 changed its connection details (one.example:443 -> moved.example:8443); the "
+        "running tunnel keeps the old ones, the next connect uses the new")));
+    awaitTask(f.provider->stopVpn());
+    f.engine.calls.clear();
+    f.engine.runningAnswers = {true};
+    awaitTask(f.provider->startVpn(std::nullopt, *f.provider->selectedServer()));
+    QCOMPARE(f.engine.calls.filter(QStringLiteral("startVpnMethod")),
+             QStringList{QStringLiteral("startVpnMethod allow [] moved.example")});
+    QVERIFY(f.engine.lastConfiguration.contains(QStringLiteral("\"port\":8443")));
+    QVERIFY(f.engine.lastConfiguration.contains(QStringLiteral("xtls-rprx-vision")));
+    awaitTask(f.provider->stopVpn());
+
+    // The choice as an older run stored it; the list it cached is newer.
+    awaitTask(f.provider->saveServer(server(1, "one.example")));
+    awaitTask(f.provider->loadServer());
+    QCOMPARE(f.provider->selectedServer()->host, QStringLiteral("moved.example"));
+    QCOMPARE(f.provider->selectedServer()->port, 8443);
+}
+
+void TestVpnProvider::wakeUpAndNetworkReturnRenewTheTunnel_data() {
+    QTest::addColumn<bool>("wakeUp");
+    QTest::newRow("resumed from sleep") << true;
+    QTest::newRow("network returned") << false;
+}
+
+void TestVpnProvider::wakeUpAndNetworkReturnRenewTheTunnel() {
+    QFETCH(bool, wakeUp);
+    Fixture f;
+    f.allowClientUuid();
+    f.restoreRunning();
+    QSignalSpy lost(f.provider.get(), &VpnProvider::tunnelLost);
+    auto renew = [&] {
+        if (wakeUp)
+            f.provider->resumedFromSleep();
+        else
+            f.provider->networkReturned();
+    };
+
+    // Connected: the core starts again under the kill switch, at once.
+    renew();
+    QTRY_COMPARE(f.provider->state(), State::connected);
+    QCOMPARE(f.states, (QList<State>{State::reconnecting, State::connected}));
+    QCOMPARE(f.engine.calls.filter(QRegularExpression(QStringLiteral("Method|safeStop"))),
+             QStringList{QStringLiteral("restartVpnMethod allow [] two.example")});
+    QCOMPARE(lost.count(), 0);
+
+    // Reconnecting with a long pause ahead: the attempt comes now.
+    Fixture waiting;
+    waiting.allowClientUuid();
+    waiting.preferences.setInt("vpn_server_id", 1);
+    waiting.engine.routingHeld = true;
+    awaitTask(waiting.provider->restoreState());
+    QCOMPARE(waiting.provider->state(), State::reconnectRequired);
+    waiting.engine.runningOtherwise = true;
+    if (wakeUp)
+        waiting.provider->resumedFromSleep();
+    else
+        waiting.provider->networkReturned();
+    QTRY_COMPARE(waiting.provider->state(), State::connected);
+
+    // Nothing to renew while disconnected.
+    Fixture idle;
+    idle.provider->resumedFromSleep();
+    idle.provider->networkReturned();
+    QTest::qWait(20);
+    QCOMPARE(idle.provider->state(), State::idle);
+    QVERIFY(idle.engine.calls.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestVpnProvider)

@@ -64,6 +64,8 @@ private Q_SLOTS:
 
     void connectSequence_data();
     void connectSequence();
+    void restartKeepsTheHelpersRouting_data();
+    void restartKeepsTheHelpersRouting();
     void emptyHostFailsInTheHost();
     void disconnectStopsTheHelperBeforeTheCore();
     void disconnectWaitsForARunningConnect();
@@ -142,6 +144,42 @@ void TestV2RayChannel::connectSequence() {
         QVERIFY(
             QString::fromStdString(host.runtimeConfig()).contains("\"address\":\"srv.example\""));
     }
+}
+
+void TestV2RayChannel::restartKeepsTheHelpersRouting_data() {
+    QTest::addColumn<QString>("startReply");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("helper accepts") << "text:ok=true;exitCode=0;" << QString();
+    QTest::newRow("helper refuses: nothing undone")
+        << "text:ok=false;exitCode=3;"
+        << "Exception: helper start failed (exit=3, timeout=false)";
+}
+
+// A lost tunnel comes back under the kill switch: the core goes and comes, the helper hears
+// "start" again and never "stop", also when it refuses.
+void TestV2RayChannel::restartKeepsTheHelpersRouting() {
+    QFETCH(QString, startReply);
+    QFETCH(QString, failure);
+    testing::NativeHostFixture host(
+        {"text:exitCode=0;", "text:ok=true;exitCode=0;", startReply.toStdString()});
+    V2RayChannel channel(host.messenger, fastTimings());
+    awaitTask(channel.startVpnMethod(configuration(), {}, "allow", kHost));
+    const int64_t firstCore = host.coreRecord().value().processId;
+    TunnelHold hold = awaitTask(channel.getTunnelHold());
+    QVERIFY(hold.running);
+    QVERIFY(hold.routingHeld);
+    QCOMPARE(hold.routingHost, kHost);
+
+    QCOMPARE(failureOf(channel.restartVpnMethod(configuration(), {}, "allow", kHost)), failure);
+
+    QCOMPARE(host.helperRequests(),
+             (Requests{"stop srv.example", "start srv.example", "start srv.example"}));
+    QVERIFY(!processAlive(firstCore));
+    hold = awaitTask(channel.getTunnelHold());
+    QCOMPARE(hold.running, failure.isEmpty());
+    // The routing of the first start is still in place for the host either way.
+    QVERIFY(hold.routingHeld);
+    QCOMPARE(hold.routingHost, kHost);
 }
 
 void TestV2RayChannel::emptyHostFailsInTheHost() {
