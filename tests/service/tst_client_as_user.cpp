@@ -320,6 +320,9 @@ void TestClientAsUser::coreThatDiesKeepsTheBlockUntilTheTunnelIsBack() {
     QVERIFY2(server.Problem().empty(), server.Problem().c_str());
     testing::UplinkLeakCounter uplink(kServerAddress);
     QVERIFY2(uplink.Problem().empty(), uplink.Problem().c_str());
+    // The uplink's far end has moved into the server's namespace, its routes with it: this is
+    // the routing a Disconnect has to give back.
+    before_ = testing::RoutingSnapshot();
     ActingAs user(*owner_);
     // The window checks on the tunnel often here, so that a false alarm would show.
     std::unique_ptr<RunningApp> app = openClient(std::chrono::milliseconds(200));
@@ -401,6 +404,11 @@ void TestClientAsUser::windowStartedWhileBlockedShowsItAndDisconnectLetsGo() {
     QCOMPARE(vpn.state(), VpnViewState::reconnectRequired);
 
     QVERIFY(app->waitUntilReadyToConnect());
+    // The code offer a guest gets covers the window until it is put off.
+    app->click(QStringLiteral("codeLaterButton"));
+    QVERIFY(RunningApp::waitFor([&] {
+        return !app->find(QStringLiteral("codeLoginDialog"))->property("visible").toBool();
+    }));
     QVERIFY(RunningApp::waitFor([&] { return TextOf(*app, "snackBarHost").isEmpty(); }));
     app->click(QStringLiteral("disconnectButton"));
     QTRY_COMPARE_WITH_TIMEOUT(vpn.state(), VpnViewState::idle, 30000);
