@@ -39,6 +39,7 @@ TrayLook trayLookOf(const VpnProvider& vpn) {
         case VpnViewState::disconnecting:
             return TrayLook::connecting;
         case VpnViewState::reconnectRequired:
+        case VpnViewState::reconnecting:
             return TrayLook::blocked;
         case VpnViewState::error:
             return TrayLook::error;
