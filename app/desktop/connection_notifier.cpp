@@ -81,8 +81,7 @@ void ConnectionNotifier::stateChanged() {
         else
             tell(preference_keys::notifyConnected,
                  catalogueText("Connected to %1").arg(serverName()), {});
-    } else if (state == VpnViewState::reconnecting ||
-               (state == VpnViewState::reconnectRequired && before != VpnViewState::reconnecting)) {
+    } else if (state == VpnViewState::reconnectRequired) {
         lost_ = true;
         tell(preference_keys::notifyTunnelLost,
              catalogueText("Reconnecting to %1").arg(serverName()), {});
