@@ -361,13 +361,19 @@ void TestUsageProviders::aTricklingAnswerDoesNotHoldUpTheNextPoll() {
     AppEnvironment environment = f.backend.environment();
     environment.apiBaseUrl = trickling.url();
     DeviceUsageProvider usage(environment, std::chrono::milliseconds(50));
+    // Each failure is seen as it is reported: the next poll starts 50 ms later and clears it.
+    QStringList failures;
+    QObject::connect(&usage, &LoadingProvider::changed, [&] {
+        if (!errorOf(usage).isEmpty())
+            failures << errorOf(usage);
+    });
 
     usage.startAutoRefresh();
     // Each answer keeps coming, a byte at a time; the request's deadline ends it all the same.
     QTRY_VERIFY_WITH_TIMEOUT(trickling.requestCount() >= 2, 5000);
-    QTRY_VERIFY2(
-        errorOf(usage).startsWith(QStringLiteral("NetworkError: No complete answer within")),
-        qPrintable(errorOf(usage)));
+    QTRY_VERIFY(!failures.isEmpty());
+    QVERIFY2(failures.first().startsWith(QStringLiteral("NetworkError: No complete answer within")),
+             qPrintable(failures.first()));
     usage.stopAutoRefresh();
     QTRY_VERIFY(!usage.isLoading());
 }
