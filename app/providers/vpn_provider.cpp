@@ -177,13 +177,7 @@ QCoro::Task<> VpnProvider::startVpn(std::optional<User> user, VpnServer server) 
             co_return;
         }
 
-        _setEngineRunning(true);
-        connectedSince_ = QDateTime::currentDateTime();
-        _startTimer();
-        _setState(VpnViewState::connected);
-        co_await _saveState();
-        if (deviceUsage_)
-            co_await deviceUsage_->beginSession();
+        co_await _enterConnected();
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -477,6 +471,17 @@ void VpnProvider::startInternetWatchdog(std::optional<User> user) {
 void VpnProvider::stopInternetWatchdog() {
     disconnect(connectivitySubscription_);
     connectivitySubscription_ = {};
+}
+
+// The tunnel carries traffic: from a connect and from a reconnect alike.
+QCoro::Task<> VpnProvider::_enterConnected() {
+    _setEngineRunning(true);
+    connectedSince_ = QDateTime::currentDateTime();
+    _startTimer();
+    _setState(VpnViewState::connected);
+    co_await _saveState();
+    if (deviceUsage_)
+        co_await deviceUsage_->beginSession();
 }
 
 }  // namespace vesk

@@ -232,6 +232,7 @@ private:
     // new host, port, keys or flow): the next connect dials what the list says.
     QCoro::Task<> _takeFreshDetails(QList<VpnServer> servers);
     QCoro::Task<> _saveState();
+    QCoro::Task<> _enterConnected();
     QCoro::Task<> _clearState();
     void _startTimer();
     void _stopTimer();

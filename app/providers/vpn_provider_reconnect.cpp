@@ -122,13 +122,7 @@ QCoro::Task<> VpnProvider::_attemptReconnect() {
 
     debugPrint(QStringLiteral("Tunnel back after %1 attempt(s)").arg(reconnectAttempts_));
     reconnectAttempts_ = 0;
-    _setEngineRunning(true);
-    connectedSince_ = QDateTime::currentDateTime();
-    _startTimer();
-    _setState(VpnViewState::connected);
-    co_await _saveState();
-    if (deviceUsage_)
-        co_await deviceUsage_->beginSession();
+    co_await _enterConnected();
 }
 
 QCoro::Task<> VpnProvider::_endReconnect() {
